@@ -1,0 +1,93 @@
+#include "platform/composer.h"
+
+#include <array>
+
+namespace pc {
+namespace {
+
+constexpr int kTextWidth = 720;
+constexpr int kTextHeight = 400;
+constexpr uint32_t kTextCells = kTextMemoryBytes / 2;
+
+struct Rgb {
+  uint8_t r, g, b;
+};
+
+// The 16 text colours as the attribute controller and the DAC turn them into light.
+std::array<Rgb, 16> TextColours(const Vga& vga) {
+  std::array<Rgb, 16> colours{};
+  const uint8_t colour_select = vga.attribute(0x14);
+  for (int c = 0; c < 16; ++c) {
+    const int entry =
+        ((vga.attribute(c) & 0x3F) | ((colour_select & 0x0C) << 4)) & vga.pel_mask();
+    const DacColour& dac = vga.dac()[static_cast<size_t>(entry)];
+    colours[static_cast<size_t>(c)] = {Dac6To8(dac.red), Dac6To8(dac.green), Dac6To8(dac.blue)};
+  }
+  return colours;
+}
+
+void ComposeText(const Vga& vga, int64_t frame, RgbaImage& image) {
+  image.width = kTextWidth;
+  image.height = kTextHeight;
+  image.pixels.assign(static_cast<size_t>(kTextWidth * kTextHeight * 4), 0);
+
+  const std::array<Rgb, 16> colours = TextColours(vga);
+  const auto& memory = vga.text_segment();
+  const auto& font = vga.font();
+  const int char_height = vga.max_scan_line() + 1;
+  const bool blink_mode = vga.blink_enabled();
+  const bool blink_off_phase = (frame / 16) % 2 == 1;
+  const bool line_graphics = (vga.attribute(0x10) & 0x04) != 0;
+
+  const int cursor_start = vga.crtc(0x0A) & 0x1F;
+  const int cursor_end = std::min(vga.crtc(0x0B) & 0x1F, vga.max_scan_line());
+  const bool cursor_shown = (vga.crtc(0x0A) & 0x20) == 0 && cursor_start <= cursor_end &&
+                            (frame / 8) % 2 == 0;
+  const uint32_t cursor_cell = vga.cursor_location();
+
+  const DisplayLatches& latches = vga.latches();
+  for (int y = 0; y < kTextHeight; ++y) {
+    const int scan = y + latches.preset_row_scan;
+    const int row = scan / char_height;
+    const int glyph_line = scan % char_height;
+    uint8_t* out = &image.pixels[static_cast<size_t>(y * kTextWidth * 4)];
+    for (int column = 0; column < 80; ++column) {
+      const uint32_t cell = latches.start_address + static_cast<uint32_t>(row * 80 + column);
+      uint8_t ch = 0;
+      uint8_t attribute = 0;
+      if (cell < kTextCells) {
+        ch = memory[cell * 2];
+        attribute = memory[cell * 2 + 1];
+      }
+      int foreground = attribute & 0x0F;
+      const int background = blink_mode ? (attribute >> 4) & 0x07 : attribute >> 4;
+      if (blink_mode && (attribute & 0x80) != 0 && blink_off_phase) foreground = background;
+      uint8_t bits = font[static_cast<size_t>(ch) * kFontSlotBytes + glyph_line];
+      int ninth = (line_graphics && ch >= 0xC0 && ch <= 0xDF) ? (bits & 1) : 0;
+      if (cursor_shown && cell == cursor_cell && glyph_line >= cursor_start &&
+          glyph_line <= cursor_end) {
+        bits = 0xFF;
+        ninth = 1;
+      }
+      const Rgb& fg = colours[static_cast<size_t>(foreground)];
+      const Rgb& bg = colours[static_cast<size_t>(background)];
+      for (int dot = 0; dot < 9; ++dot) {
+        const bool lit = dot < 8 ? (bits & (0x80 >> dot)) != 0 : ninth != 0;
+        const Rgb& c = lit ? fg : bg;
+        out[0] = c.r;
+        out[1] = c.g;
+        out[2] = c.b;
+        out[3] = 0xFF;
+        out += 4;
+      }
+    }
+  }
+}
+
+}  // namespace
+
+void ComposeDisplay(const Vga& vga, int64_t frame, RgbaImage& image) {
+  ComposeText(vga, frame, image);
+}
+
+}  // namespace pc

@@ -1,0 +1,24 @@
+// Starting a program on the emulated PC: the platform options, the machine, the front end, the
+// run, the exit-handler chain and the exit status.
+#pragma once
+
+namespace pc {
+
+struct ProgramInfo {
+  const char* name;         // as typed at the DOS prompt, e.g. "appgen"
+  const char* description;  // one line for --help
+  const char* usage;        // the program's own arguments for --help, e.g. "[FILE | MASK]"
+};
+
+using ProgramMain = void (*)();
+
+// Runs program as DOS would and returns the process exit status: the program's exit code, or
+// one of the platform's statuses (250-254).
+int RunDosProgram(int argc, const char* const* argv, const ProgramInfo& info, ProgramMain program);
+
+// Ends a program the way the runtime does: the exit handlers run in turn (each may install
+// another or change the exit code and error address), then a run-time error left standing is
+// reported as "Runtime error N at SSSS:OOOO." Returns the exit code. Used by RunDosProgram.
+int FinishProgram();
+
+}  // namespace pc

@@ -1,0 +1,20 @@
+#include "platform/frontends/headless.h"
+
+#include <cstdio>
+
+#include "platform/checkpoints.h"
+#include "platform/frame_clock.h"
+#include "platform/machine.h"
+
+namespace pc {
+
+void HeadlessFrontEnd::OnProgramEnd(Machine& machine, int status) {
+  if (!outputs_.screenshot_path.empty()) WriteScreenshot(machine, outputs_.screenshot_path);
+  if (!outputs_.text_dump_path.empty()) WriteTextDump(machine, outputs_.text_dump_path);
+  if (!outputs_.vram_dump_path.empty()) WriteVramDump(machine, outputs_.vram_dump_path);
+  std::fprintf(stderr, "ended with status %d at %lld ms of virtual time, %lld frames\n", status,
+               static_cast<long long>(machine.now_ns() / kNsPerMs),
+               static_cast<long long>(machine.frame()));
+}
+
+}  // namespace pc

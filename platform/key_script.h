@@ -1,0 +1,54 @@
+// The key-script language of the test and batch runs.
+//
+// A script is a sequence of steps: keys (plain characters or named keys), waits, timed keys and
+// checkpoints (screenshot, text dump, memory dump, mark). Parsing is kept apart from running: the
+// parser turns text into steps or an error, the machine runs the steps.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace pc {
+
+struct KeyStroke {
+  uint8_t character = 0;
+  uint8_t scan_code = 0;
+  friend bool operator==(const KeyStroke&, const KeyStroke&) = default;
+};
+
+struct KeyScriptStep {
+  enum class Kind {
+    kKey,         // key: typed when the program next waits for a key (or at at_ms)
+    kWait,        // milliseconds: pass before the next step
+    kScreenshot,  // argument: PNG file
+    kTextDump,    // argument: UTF-8 text file
+    kVramDump,    // argument: raw text memory file
+    kMark,        // argument: label printed with the time and frame
+  };
+  Kind kind = Kind::kKey;
+  KeyStroke key;
+  int64_t milliseconds = 0;  // kWait: the pause
+  int64_t at_ms = -1;        // kKey: the virtual time to put it into the buffer, or -1
+  std::string argument;
+  friend bool operator==(const KeyScriptStep&, const KeyScriptStep&) = default;
+};
+
+struct KeyScriptError {
+  std::string message;  // names the offending text
+};
+
+using KeyScriptResult = std::variant<std::vector<KeyScriptStep>, KeyScriptError>;
+
+// Parses a script given with --keys. With from_file (--keys-file) line breaks are ignored and a
+// line whose first character is '#' is a comment.
+KeyScriptResult ParseKeyScript(std::string_view text, bool from_file);
+
+// The key a plain character of the script types: the character with the scan code of its key on
+// a US keyboard (with Shift where needed); CP437 bytes above 0x7F come with scan code 0, as when
+// typed with Alt and the numeric keypad.
+KeyStroke KeyForCharacter(uint8_t character);
+
+}  // namespace pc

@@ -1,0 +1,176 @@
+// The emulated PC of one run: its hardware, its BIOS and DOS state, its runtime, and its clock.
+//
+// The program runs on the calling thread and owns the machine; the functions of pc.h act on the
+// current machine (MachineScope installs one). Time passes only inside machine calls:
+//  - every port access and status poll costs a small fixed time (about what an ISA access took);
+//  - a run of identical polls with no other I/O between them is a waiting loop: instead of
+//    spinning, the clock jumps to the next event (a scan-out edge, a timer tick, a key, a script
+//    step) and the poll is answered after the jump; in real time the machine sleeps instead;
+//  - Delay, the BIOS wait and blocking key reads move the clock on to their end.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/frontend.h"
+#include "platform/key_script.h"
+#include "platform/keyboard.h"
+#include "platform/pc.h"
+#include "platform/script_runner.h"
+#include "platform/vga.h"
+
+namespace pc {
+
+// Thrown to end the run of a program. Halt and RunError throw it; so does the platform when it
+// stops a run (script used up, time limit, emergency exit).
+struct ProgramEnd {
+  enum class Cause { kHalt, kRunError, kPlatformStop };
+  Cause cause = Cause::kHalt;
+  int code = 0;
+};
+
+// Exit statuses of the platform, outside every program's own.
+inline constexpr int kStatusScriptUsedUp = 250;
+inline constexpr int kStatusTimeLimit = 251;
+inline constexpr int kStatusEmergencyExit = 252;
+inline constexpr int kStatusNoDisplay = 253;
+inline constexpr int kStatusBadOption = 254;
+
+struct MachineSetup {
+  std::vector<KeyScriptStep> script;
+  int64_t max_ns = -1;            // stop the run at this virtual time (status 251); -1: never
+  DateTime start_time;            // the clock's reading at time 0
+  std::string command_line;       // shown after the prompt on row 1, as typed
+  std::string current_directory;  // as DOS shows it, e.g. "C:\ART"
+  std::string program_path;       // ParamStr(0), e.g. "C:\ART\ARTVIEW.EXE"
+  std::vector<std::string> arguments;  // the program's own arguments (CP437 bytes)
+  FrontEnd* front_end = nullptr;       // nullptr: headless in virtual time, no person typing
+};
+
+// The runtime state of the language library.
+struct Runtime {
+  uint8_t text_attr = 7;
+  std::string command_tail;  // the DOS command tail (at most 126 characters)
+  std::string program_path;
+  ExitHandler exit_proc = nullptr;
+  int exit_code = 0;
+  std::optional<ErrorAddress> error_address;
+  int io_result = 0;
+  uint8_t pending_scan_code = 0;  // ReadKey's second half of a key without a character
+  // The console's line input keeps its buffer between lines: Ctrl-D and Ctrl-F recall from it.
+  std::array<char, 128> line_buffer{};
+  size_t line_recall_length = 0;
+};
+
+class Machine : private ScriptActions {
+ public:
+  explicit Machine(MachineSetup setup);
+  ~Machine() override;
+  // Runs what the key script has due at time 0. May end the run (ProgramEnd).
+  void Start();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  Vga& vga() { return vga_; }
+  const Vga& vga() const { return vga_; }
+  Keyboard& keyboard() { return keyboard_; }
+  Runtime& runtime() { return runtime_; }
+  std::array<uint8_t, 256>& bios_data() { return bios_data_; }
+  const MachineSetup& setup() const { return setup_; }
+
+  // ---- time
+  int64_t now_ns() const { return now_ns_; }
+  int64_t frame() const;
+  // The program computes for ns: time moves on, events on the way are handled.
+  void Spend(int64_t ns);
+  // Moves the clock to ns (not backwards), handling every event on the way.
+  void AdvanceTo(int64_t ns);
+  // The next moment anything can change: a scan-out edge, a timer tick, a script step, a stop.
+  int64_t NextEventNs() const;
+  // Wall-clock date and time of the run at the current emulated time.
+  DateTime Now() const;
+
+  // ---- I/O as the program does it
+  uint8_t PortIn(uint16_t port);
+  void PortOut(uint16_t port, uint8_t value);
+  // Any I/O that is not a poll ends a waiting loop.
+  void NoteIo() { io_since_poll_ = true; }
+
+  // ---- keyboard
+  // int 16h AH=01h: the waiting key, a poll.
+  std::optional<KeyStroke> PollKey();
+  // int 16h AH=00h: waits for a key and takes it.
+  KeyStroke WaitKey();
+  // A key from a person (live front ends) or a script. Returns false when it was lost.
+  bool PressKey(KeyStroke key);
+
+  // ---- video (BIOS level)
+  void SetVideoMode(uint8_t mode);
+  void SetCursorShape(uint16_t shape);
+  void SetCursorPosition(int column, int row);  // 0-based
+  int cursor_column() const { return bios_data_[0x50]; }
+  int cursor_row() const { return bios_data_[0x51]; }
+  void LoadRomFont(int height);
+  // A beep of the console (character 7).
+  void Beep();
+  int beeps() const { return beeps_; }
+
+  // ---- ending
+  // Stops the run from the platform side (status 250-252).
+  [[noreturn]] void Stop(int status);
+
+ private:
+  // ScriptActions
+  void TypeKey(KeyStroke key) override;
+  void RunCheckpoint(const KeyScriptStep& step) override;
+
+  // Moves the clock to ns, which lies before or at the next script event.
+  void MoveClockTo(int64_t ns);
+  // Runs what is due at the current time: script steps and stops.
+  void RunDueEvents();
+  void UpdateTickCount();
+  // Whether a poll answered with value is the latest of a waiting loop's identical polls.
+  bool IsWaitingLoop(uint16_t source, int value) const;
+  void NotePoll(uint16_t source, int value);
+  void ShowDosPrompt();
+
+  MachineSetup setup_;
+  FrontEnd* front_end_ = nullptr;
+  Vga vga_;
+  Keyboard keyboard_;
+  Runtime runtime_;
+  std::array<uint8_t, 256> bios_data_{};
+  ScriptRunner script_;
+
+  int64_t now_ns_ = 0;
+  int64_t last_tick_ = 0;
+  int64_t start_ticks_since_midnight_ = 0;
+
+  // Waiting-loop detection.
+  uint16_t last_poll_source_ = 0;
+  int last_poll_value_ = -1;
+  int identical_polls_ = 0;
+  bool io_since_poll_ = true;
+  // The program polled for a key and found none: the next time that passes counts as a wait.
+  bool waiting_for_key_ = false;
+  int beeps_ = 0;
+};
+
+Machine& CurrentMachine();
+
+// Makes a machine the current one for its lifetime.
+class MachineScope {
+ public:
+  explicit MachineScope(Machine& machine);
+  ~MachineScope();
+  MachineScope(const MachineScope&) = delete;
+  MachineScope& operator=(const MachineScope&) = delete;
+
+ private:
+  Machine* previous_;
+};
+
+}  // namespace pc

@@ -1,0 +1,114 @@
+#include "platform/options.h"
+
+#include <charconv>
+#include <string_view>
+
+namespace pc {
+namespace {
+
+bool ParseSeconds(std::string_view text, int64_t& ms) {
+  // Whole seconds, or seconds with up to three decimals.
+  const size_t dot = text.find('.');
+  const std::string_view whole = text.substr(0, dot);
+  std::string_view fraction = dot == std::string_view::npos ? "" : text.substr(dot + 1);
+  if (whole.empty() || fraction.size() > 3 || (dot != std::string_view::npos && fraction.empty())) {
+    return false;
+  }
+  int64_t seconds = 0;
+  auto [end, error] = std::from_chars(whole.data(), whole.data() + whole.size(), seconds);
+  if (error != std::errc() || end != whole.data() + whole.size() || seconds > 100'000'000) {
+    return false;
+  }
+  int64_t thousandths = 0;
+  for (size_t i = 0; i < 3; ++i) {
+    const char ch = i < fraction.size() ? fraction[i] : '0';
+    if (ch < '0' || ch > '9') return false;
+    thousandths = thousandths * 10 + (ch - '0');
+  }
+  ms = seconds * 1000 + thousandths;
+  return true;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, const char* const* argv) {
+  CommandLine result;
+  PlatformOptions& options = result.options;
+  bool options_ended = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (options_ended || !argument.starts_with("--")) {
+      result.program_arguments.emplace_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      options_ended = true;
+      continue;
+    }
+    const size_t equals = argument.find('=');
+    const std::string_view name = argument.substr(0, equals);
+    const bool has_value = equals != std::string_view::npos;
+    const std::string value(has_value ? argument.substr(equals + 1) : "");
+    auto need_value = [&]() {
+      if (!has_value || value.empty()) result.error = std::string(name) + " needs a value";
+      return result.error.empty();
+    };
+    if (name == "--help" && !has_value) {
+      options.help = true;
+    } else if (name == "--display") {
+      if (!need_value()) break;
+      if (value != "none") {
+        result.error = "--display=" + value + ": this build offers only --display=none";
+        break;
+      }
+      options.display = PlatformOptions::Display::kNone;
+    } else if (name == "--keys") {
+      if (!has_value) {
+        result.error = "--keys needs a value";
+        break;
+      }
+      options.keys = value;
+      options.keys_from_file = false;
+    } else if (name == "--keys-file") {
+      if (!need_value()) break;
+      options.keys_file = value;
+      options.keys_from_file = true;
+    } else if (name == "--screenshot") {
+      if (!need_value()) break;
+      options.screenshot_path = value;
+    } else if (name == "--text-dump") {
+      if (!need_value()) break;
+      options.text_dump_path = value;
+    } else if (name == "--vram-dump") {
+      if (!need_value()) break;
+      options.vram_dump_path = value;
+    } else if (name == "--max-seconds") {
+      if (!need_value()) break;
+      if (!ParseSeconds(value, options.max_ms)) {
+        result.error = "--max-seconds=" + value + ": not a number of seconds";
+        break;
+      }
+    } else {
+      result.error = "unknown option " + std::string(argument);
+      break;
+    }
+  }
+  return result;
+}
+
+const char* PlatformOptionsHelp() {
+  return "Platform options (taken off the command line before the program sees it):\n"
+         "  --display=none          run headless in virtual time (tests and batch runs)\n"
+         "  --keys=SCRIPT           type this key script (see README: key scripts)\n"
+         "  --keys-file=FILE        type the key script in FILE ('#' lines are comments)\n"
+         "  --screenshot=FILE.png   at the end of a headless run: the display as a PNG\n"
+         "  --text-dump=FILE.txt    at the end of a headless run: the text page as UTF-8\n"
+         "  --vram-dump=FILE        at the end of a headless run: the 32 KB of text memory\n"
+         "  --max-seconds=N         headless: stop after N seconds of virtual time (status 251)\n"
+         "  --help                  this list\n"
+         "Exit statuses of the platform: 250 key script used up, 251 time limit reached,\n"
+         "252 window closed or emergency exit, 253 no display and no terminal, 254 bad option\n"
+         "or key script.\n";
+}
+
+}  // namespace pc

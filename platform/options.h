@@ -1,0 +1,36 @@
+// The platform's own command-line options. They begin with "--" and are taken off the command
+// line before the program sees its arguments; they are the same for every program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+struct PlatformOptions {
+  enum class Display { kNone };
+  Display display = Display::kNone;
+  std::string keys;  // the script text
+  bool keys_from_file = false;
+  std::string keys_file;
+  std::string screenshot_path;
+  std::string text_dump_path;
+  std::string vram_dump_path;
+  int64_t max_ms = -1;
+  bool help = false;
+};
+
+struct CommandLine {
+  PlatformOptions options;
+  std::vector<std::string> program_arguments;  // as given, in order
+  std::string error;                           // empty when the options were understood
+};
+
+// argv[0] is the program; "--" alone ends the platform options.
+CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// The option list printed by --help.
+const char* PlatformOptionsHelp();
+
+}  // namespace pc

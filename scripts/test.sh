@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Sets up and builds (scripts/setup.sh), then runs every test: the unit tests and the end-to-end
+# runs of the programs, in the normal build and in the sanitizer build.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh default
+ctest --preset default
+scripts/setup.sh sanitize
+ctest --preset sanitize
