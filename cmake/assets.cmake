@@ -1,0 +1,99 @@
+# add_screen_assets(TARGET <target> NAMESPACE <ns> SOURCES <a.scr> ...)
+#
+# Compiles each screen source with screenc at build time and adds the result to <target>. A
+# source at <dir>/<stem>.scr, <dir> relative to the repository root, becomes the pair
+# <dir>/<stem>.h and <dir>/<stem>.cpp under <target's binary dir>/<target>_screens/, and that folder
+# is added to the target's include path: assets/demo/title.scr is included as
+# "assets/demo/title.h". The symbols are named after the stem in UpperCamelCase (title ->
+# kTitle, main_menu -> kMainMenu, plus kTitleWidth, kTitleHeight, kTitleCells) in namespace
+# <ns>. Relative SOURCES are taken from the calling CMakeLists' folder; the target may live in
+# any folder. Adding the same source to the same target again is ignored.
+
+# The repository root, which include paths of generated headers are relative to.
+get_filename_component(SCREEN_ASSETS_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+
+function(add_screen_assets)
+  cmake_parse_arguments(PARSE_ARGV 0 ARG "" "TARGET;NAMESPACE" "SOURCES")
+  if(ARG_UNPARSED_ARGUMENTS OR NOT ARG_TARGET OR NOT ARG_NAMESPACE OR NOT ARG_SOURCES)
+    message(FATAL_ERROR
+            "usage: add_screen_assets(TARGET <target> NAMESPACE <ns> SOURCES <a.scr> ...)")
+  endif()
+  if(NOT TARGET ${ARG_TARGET})
+    message(FATAL_ERROR "add_screen_assets: no target named '${ARG_TARGET}'")
+  endif()
+
+  get_target_property(target_binary_dir ${ARG_TARGET} BINARY_DIR)
+  set(out_root "${target_binary_dir}/${ARG_TARGET}_screens")
+  get_target_property(done ${ARG_TARGET} SCREEN_ASSETS_ADDED)
+  if(NOT done)
+    set(done "")
+  endif()
+
+  set(outputs "")
+  foreach(source IN LISTS ARG_SOURCES)
+    get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    # Entries of `done` are NAMESPACE|PATH.
+    set(added_in "")
+    foreach(entry IN LISTS done)
+      if(entry MATCHES "^([^|]*)\\|(.*)$" AND CMAKE_MATCH_2 STREQUAL path)
+        set(added_in "${CMAKE_MATCH_1}")
+      endif()
+    endforeach()
+    if(added_in STREQUAL ARG_NAMESPACE)
+      continue()
+    elseif(added_in)
+      message(FATAL_ERROR "add_screen_assets: ${path} is already part of ${ARG_TARGET} in "
+                          "namespace ${added_in}")
+    endif()
+    file(RELATIVE_PATH relative "${SCREEN_ASSETS_ROOT}" "${path}")
+    if(relative MATCHES "^\\.\\./" OR IS_ABSOLUTE "${relative}")
+      message(FATAL_ERROR "add_screen_assets: ${path} is outside the repository")
+    endif()
+    if(NOT relative MATCHES "^(.*/)?([a-z][a-z0-9_]*)\\.scr$")
+      message(FATAL_ERROR
+              "add_screen_assets: ${relative}: the name must be lower case words with _ "
+              "between them, ending in .scr (e.g. main_menu.scr)")
+    endif()
+    set(stem "${CMAKE_MATCH_2}")
+    string(REGEX REPLACE "\\.scr$" "" out_base "${out_root}/${relative}")
+
+    # title -> Title, main_menu -> MainMenu
+    string(REPLACE "_" ";" words "${stem}")
+    set(name "")
+    foreach(word IN LISTS words)
+      string(SUBSTRING "${word}" 0 1 first)
+      string(SUBSTRING "${word}" 1 -1 others)
+      string(TOUPPER "${first}" first)
+      string(APPEND name "${first}${others}")
+    endforeach()
+
+    get_filename_component(out_dir "${out_base}" DIRECTORY)
+    add_custom_command(
+      OUTPUT "${out_base}.h" "${out_base}.cpp"
+      COMMAND "${CMAKE_COMMAND}" -E make_directory "${out_dir}"
+      COMMAND screenc "${path}" --name "${name}" --header "${out_base}.h"
+              --source "${out_base}.cpp" --namespace "${ARG_NAMESPACE}"
+      DEPENDS "${path}" screenc
+      COMMENT "Compiling screen ${relative}"
+      VERBATIM)
+    list(APPEND outputs "${out_base}.h" "${out_base}.cpp")
+    list(APPEND done "${ARG_NAMESPACE}|${path}")
+  endforeach()
+  set_property(TARGET ${ARG_TARGET} PROPERTY SCREEN_ASSETS_ADDED "${done}")
+  if(NOT outputs)
+    return()
+  endif()
+
+  # The commands run in a target of this folder, which the consumer waits for, so the consumer
+  # may be defined in another folder.
+  set(generator "${ARG_TARGET}_screens")
+  set(counter 1)
+  while(TARGET ${generator})
+    math(EXPR counter "${counter} + 1")
+    set(generator "${ARG_TARGET}_screens_${counter}")
+  endwhile()
+  add_custom_target(${generator} DEPENDS ${outputs})
+  add_dependencies(${ARG_TARGET} ${generator})
+  target_sources(${ARG_TARGET} PRIVATE ${outputs})
+  target_include_directories(${ARG_TARGET} PUBLIC "${out_root}")
+endfunction()
