@@ -112,6 +112,12 @@ std::optional<char32_t> TakeUtf8(std::string_view& text) {
     }
     ch = (ch << 6) | (next & 0x3F);
   }
+  // Overlong forms, surrogates and code points past Unicode are malformed too.
+  constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+  if (ch < kSmallest[extra] || (ch >= 0xD800 && ch <= 0xDFFF) || ch > 0x10FFFF) {
+    text.remove_prefix(1);
+    return std::nullopt;
+  }
   text.remove_prefix(static_cast<size_t>(extra) + 1);
   return ch;
 }
