@@ -1,15 +1,20 @@
 #include "platform/entry.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <variant>
 
+#include "platform/audio/mixer.h"
 #include "platform/cp437.h"
 #include "platform/dos_names.h"
 #include "platform/frame_clock.h"
 #include "platform/frontends/headless.h"
+#include "platform/frontends/live.h"
 #include "platform/machine.h"
 #include "platform/options.h"
 
@@ -33,6 +38,72 @@ std::string ToCp437(std::string_view text) {
 int Fail(const ProgramInfo& info, const std::string& message) {
   std::fprintf(stderr, "%s: %s (see --help)\n", info.name, message.c_str());
   return kStatusBadOption;
+}
+
+// The wall clock's local date and time, where a live run's clock starts.
+DateTime LocalNow() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  DateTime t;
+  t.year = static_cast<uint16_t>(local.tm_year + 1900);
+  t.month = static_cast<uint8_t>(local.tm_mon + 1);
+  t.day = static_cast<uint8_t>(local.tm_mday);
+  t.hour = static_cast<uint8_t>(local.tm_hour);
+  t.minute = static_cast<uint8_t>(local.tm_min);
+  t.second = static_cast<uint8_t>(std::min(local.tm_sec, 59));  // no leap second on a PC
+  t.hundredths = static_cast<uint8_t>(now.tv_nsec / 10'000'000);
+  return t;
+}
+
+// Picks the display: the one asked for, or the window where a display is, else this terminal.
+// Returns the live front end (nothing for headless) or sets status and says why on stderr.
+std::unique_ptr<LiveFrontEnd> OpenDisplay(const ProgramInfo& info, const PlatformOptions& options,
+                                          Mixer& mixer, bool& headless, int& status) {
+  using Display = PlatformOptions::Display;
+  headless = false;
+  status = 0;
+  Display display = options.display;
+  if (display == Display::kNone) {
+    headless = true;
+    return nullptr;
+  }
+  const bool automatic = display == Display::kAuto;
+  if (automatic) {
+    if (SdlDisplayAvailable()) {
+      display = Display::kSdl;
+    } else if (TtyAvailable()) {
+      display = Display::kTty;
+    } else {
+      std::fprintf(stderr,
+                   "%s: no display and no terminal to run on (--display=none runs headless)\n",
+                   info.name);
+      status = kStatusNoDisplay;
+      return nullptr;
+    }
+  }
+  if (const char* option = HeadlessOnlyOptionGiven(options)) {
+    status = Fail(info, std::string(option) + " works only with --display=none");
+    return nullptr;
+  }
+  const LiveOptions live = {options.square_pixels, info.name, &mixer};
+  std::string error;
+  std::unique_ptr<LiveFrontEnd> front_end;
+  if (display == Display::kSdl) {
+    front_end = CreateSdlFrontEnd(live, error);
+    // A display that would not open a window after all: the terminal still serves.
+    if (!front_end && automatic && TtyAvailable()) {
+      error.clear();
+      display = Display::kTty;
+    }
+  }
+  if (display == Display::kTty) front_end = CreateTtyFrontEnd(live, error);
+  if (!front_end) {
+    std::fprintf(stderr, "%s: %s\n", info.name, error.c_str());
+    status = kStatusNoDisplay;
+  }
+  return front_end;
 }
 
 // Writes the runtime's report of a run-time error left standing by the exit handlers.
@@ -88,7 +159,16 @@ int RunDosProgram(int argc, const char* const* argv, const ProgramInfo& info,
   }
   setup.script = std::move(std::get<std::vector<KeyScriptStep>>(script));
   setup.max_ns = options.max_ms >= 0 ? options.max_ms * kNsPerMs : -1;
-  setup.start_time = kHeadlessStart;
+
+  // Declared before the front end, which plays it until it goes.
+  Mixer mixer;
+  bool headless = false;
+  int display_status = 0;
+  std::unique_ptr<LiveFrontEnd> live_front_end =
+      OpenDisplay(info, options, mixer, headless, display_status);
+  if (!headless && !live_front_end) return display_status;
+  // A live run's clock shows the real date and time; a headless run's never depends on when it ran.
+  setup.start_time = headless ? kHeadlessStart : LocalNow();
 
   std::error_code error;
   const std::filesystem::path cwd = std::filesystem::current_path(error);
@@ -104,8 +184,10 @@ int RunDosProgram(int argc, const char* const* argv, const ProgramInfo& info,
     setup.command_line += " " + setup.arguments.back();
   }
 
-  HeadlessFrontEnd front_end(HeadlessOutputs{options.screenshot_path, options.text_dump_path,
-                                             options.vram_dump_path});
+  HeadlessFrontEnd headless_front_end(
+      HeadlessOutputs{options.screenshot_path, options.text_dump_path, options.vram_dump_path});
+  FrontEnd& front_end =
+      live_front_end ? static_cast<FrontEnd&>(*live_front_end) : headless_front_end;
   setup.front_end = &front_end;
 
   Machine machine(std::move(setup));

@@ -57,11 +57,23 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       options.help = true;
     } else if (name == "--display") {
       if (!need_value()) break;
-      if (value != "none") {
-        result.error = "--display=" + value + ": this build offers only --display=none";
+      if (value == "sdl") {
+        options.display = PlatformOptions::Display::kSdl;
+      } else if (value == "tty") {
+        options.display = PlatformOptions::Display::kTty;
+      } else if (value == "none") {
+        options.display = PlatformOptions::Display::kNone;
+      } else {
+        result.error = "--display=" + value + ": the displays are sdl, tty and none";
         break;
       }
-      options.display = PlatformOptions::Display::kNone;
+    } else if (name == "--aspect") {
+      if (!need_value()) break;
+      if (value != "on" && value != "off") {
+        result.error = "--aspect=" + value + ": on or off";
+        break;
+      }
+      options.square_pixels = value == "off";
     } else if (name == "--keys") {
       if (!has_value) {
         result.error = "--keys needs a value";
@@ -93,22 +105,43 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
       break;
     }
   }
+  const bool live = options.display == PlatformOptions::Display::kSdl ||
+                    options.display == PlatformOptions::Display::kTty;
+  if (result.error.empty() && live) {
+    if (const char* option = HeadlessOnlyOptionGiven(options)) {
+      result.error = std::string(option) + " works only with --display=none";
+    }
+  }
   return result;
+}
+
+const char* HeadlessOnlyOptionGiven(const PlatformOptions& options) {
+  if (!options.screenshot_path.empty()) return "--screenshot";
+  if (!options.text_dump_path.empty()) return "--text-dump";
+  if (!options.vram_dump_path.empty()) return "--vram-dump";
+  if (options.max_ms >= 0) return "--max-seconds";
+  return nullptr;
 }
 
 const char* PlatformOptionsHelp() {
   return "Platform options (taken off the command line before the program sees it):\n"
+         "  --display=sdl           a window with sound (the default where a display is)\n"
+         "  --display=tty           this terminal (the default on a terminal without a display)\n"
          "  --display=none          run headless in virtual time (tests and batch runs)\n"
-         "  --keys=SCRIPT           type this key script (see README: key scripts)\n"
+         "  --aspect=off            window: square pixels at a whole scale, instead of 4:3\n"
+         "  --keys=SCRIPT           type this key script (see README: key scripts); in a\n"
+         "                          window or a terminal, in addition to what you type\n"
          "  --keys-file=FILE        type the key script in FILE ('#' lines are comments)\n"
          "  --screenshot=FILE.png   at the end of a headless run: the display as a PNG\n"
          "  --text-dump=FILE.txt    at the end of a headless run: the text page as UTF-8\n"
          "  --vram-dump=FILE        at the end of a headless run: the 32 KB of text memory\n"
          "  --max-seconds=N         headless: stop after N seconds of virtual time (status 251)\n"
          "  --help                  this list\n"
+         "Keys: Ctrl+Break ends the run at once in the window, Ctrl+\\ in the terminal (252);\n"
+         "Alt+Enter toggles full screen; Print Screen saves shotNNNN.png.\n"
          "Exit statuses of the platform: 250 key script used up, 251 time limit reached,\n"
-         "252 window closed or emergency exit, 253 no display and no terminal, 254 bad option\n"
-         "or key script.\n";
+         "252 window closed or emergency exit, 253 no display and no terminal (or one smaller\n"
+         "than 80x25), 254 bad option or key script.\n";
 }
 
 }  // namespace pc

@@ -9,8 +9,10 @@
 namespace pc {
 
 struct PlatformOptions {
-  enum class Display { kNone };
-  Display display = Display::kNone;
+  // kAuto: the window when a display is there, else the terminal when there is one.
+  enum class Display { kAuto, kSdl, kTty, kNone };
+  Display display = Display::kAuto;
+  bool square_pixels = false;  // --aspect=off
   std::string keys;  // the script text
   bool keys_from_file = false;
   std::string keys_file;
@@ -27,8 +29,13 @@ struct CommandLine {
   std::string error;                           // empty when the options were understood
 };
 
-// argv[0] is the program; "--" alone ends the platform options.
+// argv[0] is the program; "--" alone ends the platform options. An option that works only headless
+// (--screenshot, --text-dump, --vram-dump, --max-seconds) given with --display=sdl or tty is an
+// error.
 CommandLine ParseCommandLine(int argc, const char* const* argv);
+
+// The first headless-only option given ("--screenshot"), or nothing: a live front end refuses them.
+const char* HeadlessOnlyOptionGiven(const PlatformOptions& options);
 
 // The option list printed by --help.
 const char* PlatformOptionsHelp();

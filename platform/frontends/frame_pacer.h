@@ -1,0 +1,42 @@
+// Real time for the live front ends: when the wall clock reaches an emulated frame start.
+//
+// The run's emulated time 0 is tied to the wall clock at the first frame. Emulated time never
+// runs ahead: a front end holds each frame until its wall-clock moment. When the host falls far
+// behind (the process was stopped, the machine was swamped), the tie is moved instead of racing
+// through the missed frames, so time on the emulated PC never jumps at a person.
+#pragma once
+
+#include <cstdint>
+
+namespace pc {
+
+// The monotonic wall clock in nanoseconds.
+int64_t WallNowNs();
+
+// Sleeps until the monotonic wall clock reaches deadline_ns (returns at once if it has).
+void SleepUntilWallNs(int64_t deadline_ns);
+
+class FramePacer {
+ public:
+  // Further behind than this, the pacer gives up the lost time instead of catching up.
+  static constexpr int64_t kMaxLagNs = 100'000'000;
+
+  // The wall-clock moment at which the frame starting at emulated frame_start_ns is due, given
+  // the wall clock now.
+  int64_t DeadlineNs(int64_t frame_start_ns, int64_t wall_now_ns);
+
+  // Whether a deadline has passed by more than a frame: presenting then only delays catching up.
+  static bool Late(int64_t deadline_ns, int64_t wall_now_ns);
+
+  // Whether to present the frame due at deadline_ns: always when on time, and when late at least
+  // once per kMaxLagNs, so that a host that cannot keep up still shows pictures. Counts it as
+  // presented when the answer is yes.
+  bool ShouldPresent(int64_t deadline_ns, int64_t wall_now_ns);
+
+ private:
+  bool started_ = false;
+  int64_t wall_at_zero_ns_ = 0;  // the wall-clock moment of emulated time 0
+  int64_t last_present_ns_ = 0;
+};
+
+}  // namespace pc

@@ -1,0 +1,530 @@
+// The window front end: the composed display at the shape of a VGA monitor, the keyboard as the
+// BIOS reports it, the mixer's sound, real time. Video and events stay on the program's thread;
+// the audio device's thread only pulls samples from the mixer.
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/audio/mixer.h"
+#include "platform/checkpoints.h"
+#include "platform/composer.h"
+#include "platform/cp437.h"
+#include "platform/frame_clock.h"
+#include "platform/frontends/display_state.h"
+#include "platform/frontends/frame_pacer.h"
+#include "platform/frontends/live.h"
+#include "platform/frontends/pc_keys.h"
+#include "platform/frontends/window_geometry.h"
+#include "platform/machine.h"
+
+namespace pc {
+namespace {
+
+constexpr int kPictureWidth = 720;
+constexpr int kPictureHeight = 400;
+constexpr int kAudioBufferFrames = 1024;
+
+bool HaveWindowSystem() {
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+}
+
+void AudioCallback(void* user_data, Uint8* stream, int length) {
+  static_cast<Mixer*>(user_data)->Render(reinterpret_cast<int16_t*>(stream),
+                                         static_cast<size_t>(length) / sizeof(int16_t));
+}
+
+std::optional<PcKey> SpecialKey(SDL_Keycode sym, bool num_lock) {
+  switch (sym) {
+    case SDLK_ESCAPE:
+      return PcKey::kEsc;
+    case SDLK_RETURN:
+    case SDLK_RETURN2:
+    case SDLK_KP_ENTER:
+      return PcKey::kEnter;
+    case SDLK_BACKSPACE:
+      return PcKey::kBackspace;
+    case SDLK_TAB:
+      return PcKey::kTab;
+    case SDLK_SPACE:
+      return PcKey::kSpace;
+    case SDLK_F1:
+      return PcKey::kF1;
+    case SDLK_F2:
+      return PcKey::kF2;
+    case SDLK_F3:
+      return PcKey::kF3;
+    case SDLK_F4:
+      return PcKey::kF4;
+    case SDLK_F5:
+      return PcKey::kF5;
+    case SDLK_F6:
+      return PcKey::kF6;
+    case SDLK_F7:
+      return PcKey::kF7;
+    case SDLK_F8:
+      return PcKey::kF8;
+    case SDLK_F9:
+      return PcKey::kF9;
+    case SDLK_F10:
+      return PcKey::kF10;
+    case SDLK_HOME:
+      return PcKey::kHome;
+    case SDLK_UP:
+      return PcKey::kUp;
+    case SDLK_PAGEUP:
+      return PcKey::kPgUp;
+    case SDLK_LEFT:
+      return PcKey::kLeft;
+    case SDLK_RIGHT:
+      return PcKey::kRight;
+    case SDLK_END:
+      return PcKey::kEnd;
+    case SDLK_DOWN:
+      return PcKey::kDown;
+    case SDLK_PAGEDOWN:
+      return PcKey::kPgDn;
+    case SDLK_INSERT:
+      return PcKey::kIns;
+    case SDLK_DELETE:
+      return PcKey::kDel;
+    default:
+      break;
+  }
+  if (num_lock) return std::nullopt;  // the keypad types digits, as text input
+  switch (sym) {
+    case SDLK_KP_7:
+      return PcKey::kHome;
+    case SDLK_KP_8:
+      return PcKey::kUp;
+    case SDLK_KP_9:
+      return PcKey::kPgUp;
+    case SDLK_KP_4:
+      return PcKey::kLeft;
+    case SDLK_KP_6:
+      return PcKey::kRight;
+    case SDLK_KP_1:
+      return PcKey::kEnd;
+    case SDLK_KP_2:
+      return PcKey::kDown;
+    case SDLK_KP_3:
+      return PcKey::kPgDn;
+    case SDLK_KP_0:
+      return PcKey::kIns;
+    case SDLK_KP_PERIOD:
+      return PcKey::kDel;
+    default:
+      return std::nullopt;
+  }
+}
+
+bool IsModifierKey(SDL_Scancode code) {
+  return (code >= SDL_SCANCODE_LCTRL && code <= SDL_SCANCODE_RGUI) ||
+         code == SDL_SCANCODE_CAPSLOCK || code == SDL_SCANCODE_NUMLOCKCLEAR ||
+         code == SDL_SCANCODE_SCROLLLOCK || code == SDL_SCANCODE_MODE;
+}
+
+class SdlFrontEnd final : public LiveFrontEnd {
+ public:
+  explicit SdlFrontEnd(LiveOptions options) : options_(std::move(options)) {}
+  ~SdlFrontEnd() override;
+  SdlFrontEnd(const SdlFrontEnd&) = delete;
+  SdlFrontEnd& operator=(const SdlFrontEnd&) = delete;
+
+  bool Start(std::string& error);
+  void OnFrame(Machine& machine, int64_t frame_start_ns) override;
+  void OnProgramEnd(Machine& machine, int status) override;
+  LiveStats stats() const override { return stats_; }
+
+ private:
+  enum class Meaning { kNothing, kKey, kClose };
+
+  // Handles one event. During the run keys go to the machine and closing stops it; after the
+  // run (running false) the meaning tells the waiting window what happened.
+  Meaning Handle(const SDL_Event& event, Machine& machine, bool running);
+  Meaning HandleKeyDown(const SDL_KeyboardEvent& event, Machine& machine, bool running);
+  void HandleText(const char* text, Machine& machine);
+  // Handles events until the wall clock reaches deadline_ns, sleeping in between. Returns early
+  // (true) only after the run, on a key or close.
+  bool WaitUntil(Machine& machine, int64_t deadline_ns, bool running);
+  void Present(const Machine& machine, int64_t frame);
+  void Draw();
+  bool CreatePictureTexture();
+  void MarkStale(int top, int bottom);
+  void SaveScreenshot(const Machine& machine);
+  void StartAudio();
+  void OpenAudioDevice();
+
+  LiveOptions options_;
+  bool video_started_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* picture_ = nullptr;
+  SDL_Texture* scaled_ = nullptr;  // the picture at whole multiples, for the filtered step
+  int scaled_width_ = 0;
+  int scaled_height_ = 0;
+  SDL_AudioDeviceID audio_device_ = 0;
+
+  FramePacer pacer_;
+  LiveStats stats_;
+  std::vector<uint8_t> shown_state_;  // what the picture texture holds
+  std::vector<uint8_t> state_;
+  bool picture_valid_ = false;
+  bool needs_draw_ = true;  // exposed, resized, or a new picture
+  RgbaImage image_;
+  RgbaImage shown_image_;  // what the picture texture holds
+  // The rows of the picture not yet carried into the scaled texture (top inclusive, bottom
+  // exclusive): a blinking cursor redraws one text row, not the whole screen.
+  int stale_top_ = 0;
+  int stale_bottom_ = kPictureHeight;
+  // The last key went to the program as a key: the text SDL makes of it is not typed again.
+  bool swallow_text_ = false;
+};
+
+SdlFrontEnd::~SdlFrontEnd() {
+  if (audio_device_ != 0) SDL_CloseAudioDevice(audio_device_);
+  if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
+  if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (video_started_) SDL_Quit();
+}
+
+bool SdlFrontEnd::Start(std::string& error) {
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // frames follow the emulated 70 Hz, not the monitor
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (!HaveWindowSystem() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("cannot open a window: ") +
+            (HaveWindowSystem() ? SDL_GetError() : "neither DISPLAY nor WAYLAND_DISPLAY is set");
+    return false;
+  }
+  video_started_ = true;
+  SDL_Rect usable{0, 0, 1024, 768};
+  SDL_GetDisplayUsableBounds(0, &usable);
+  const WindowSize size =
+      InitialWindowSize(usable.w, usable.h, kPictureWidth, kPictureHeight, options_.square_pixels);
+  window_ = SDL_CreateWindow(options_.program_name.c_str(), SDL_WINDOWPOS_CENTERED,
+                             SDL_WINDOWPOS_CENTERED, size.width, size.height,
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (window_ == nullptr) {
+    error = std::string("cannot open a window: ") + SDL_GetError();
+    return false;
+  }
+  if (options_.square_pixels) {
+    SDL_SetWindowMinimumSize(window_, kPictureWidth, kPictureHeight);
+  } else {
+    SDL_SetWindowMinimumSize(window_, 320, 240);
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer_ == nullptr || !CreatePictureTexture()) {
+    error = std::string("cannot draw in a window: ") + SDL_GetError();
+    return false;
+  }
+  SDL_StartTextInput();
+  StartAudio();
+  return true;
+}
+
+void SdlFrontEnd::StartAudio() {
+  if (options_.mixer == nullptr) return;
+  // The sound libraries report a missing sound card at length on standard error; no card only
+  // means silence here.
+  const int saved_stderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved_stderr >= 0 && null_fd >= 0) dup2(null_fd, STDERR_FILENO);
+  OpenAudioDevice();
+  if (saved_stderr >= 0) {
+    dup2(saved_stderr, STDERR_FILENO);
+    close(saved_stderr);
+  }
+  if (null_fd >= 0) close(null_fd);
+}
+
+void SdlFrontEnd::OpenAudioDevice() {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
+  SDL_AudioSpec wanted{};
+  wanted.freq = options_.mixer->sample_rate();
+  wanted.format = AUDIO_S16SYS;
+  wanted.channels = 1;
+  wanted.samples = kAudioBufferFrames;
+  wanted.callback = AudioCallback;
+  wanted.userdata = options_.mixer;
+  SDL_AudioSpec obtained{};
+  // No changes allowed: SDL converts to whatever the device wants.
+  audio_device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+  if (audio_device_ != 0) {
+    SDL_PauseAudioDevice(audio_device_, 0);
+  } else {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);  // without a device: silence, and no driver threads
+  }
+}
+
+bool SdlFrontEnd::CreatePictureTexture() {
+  if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+  if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
+  scaled_ = nullptr;
+  scaled_width_ = scaled_height_ = 0;
+  picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+                               kPictureWidth, kPictureHeight);
+  if (picture_ == nullptr) return false;
+  SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+  picture_valid_ = false;
+  needs_draw_ = true;
+  MarkStale(0, kPictureHeight);
+  return true;
+}
+
+void SdlFrontEnd::MarkStale(int top, int bottom) {
+  stale_top_ = std::min(stale_top_, top);
+  stale_bottom_ = std::max(stale_bottom_, bottom);
+}
+
+void SdlFrontEnd::OnFrame(Machine& machine, int64_t frame_start_ns) {
+  ++stats_.frames;
+  const int64_t now_ns = WallNowNs();
+  const int64_t deadline_ns = pacer_.DeadlineNs(frame_start_ns, now_ns);
+  SDL_Event event;
+  while (SDL_PollEvent(&event) != 0) Handle(event, machine, true);
+  // Far behind, drawing would only delay catching up.
+  if (pacer_.ShouldPresent(deadline_ns, now_ns)) Present(machine, machine.frame());
+  WaitUntil(machine, deadline_ns, true);
+}
+
+bool SdlFrontEnd::WaitUntil(Machine& machine, int64_t deadline_ns, bool running) {
+  while (true) {
+    const int64_t left_ns = deadline_ns - WallNowNs();
+    if (left_ns <= 0) return false;
+    // SDL waits in whole milliseconds: rounding up returns less than a millisecond late, which
+    // the pacer's fixed deadlines absorb, and saves a second wake-up per frame.
+    const auto timeout_ms = static_cast<int>((left_ns + kNsPerMs - 1) / kNsPerMs);
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, timeout_ms) == 0) continue;
+    do {
+      if (Handle(event, machine, running) != Meaning::kNothing && !running) return true;
+    } while (SDL_PollEvent(&event) != 0);
+  }
+}
+
+SdlFrontEnd::Meaning SdlFrontEnd::Handle(const SDL_Event& event, Machine& machine, bool running) {
+  switch (event.type) {
+    case SDL_QUIT:
+      if (running) machine.Stop(kStatusEmergencyExit);
+      return Meaning::kClose;
+    case SDL_WINDOWEVENT:
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+        if (running) machine.Stop(kStatusEmergencyExit);
+        return Meaning::kClose;
+      }
+      if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+          event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+        needs_draw_ = true;
+      }
+      return Meaning::kNothing;
+    case SDL_RENDER_TARGETS_RESET:
+      needs_draw_ = true;
+      MarkStale(0, kPictureHeight);
+      return Meaning::kNothing;
+    case SDL_RENDER_DEVICE_RESET:
+      CreatePictureTexture();
+      return Meaning::kNothing;
+    case SDL_KEYDOWN:
+      return HandleKeyDown(event.key, machine, running);
+    case SDL_TEXTINPUT:
+      if (running) HandleText(event.text.text, machine);
+      return Meaning::kNothing;
+    default:
+      return Meaning::kNothing;
+  }
+}
+
+SdlFrontEnd::Meaning SdlFrontEnd::HandleKeyDown(const SDL_KeyboardEvent& event, Machine& machine,
+                                                bool running) {
+  const SDL_Keysym& keysym = event.keysym;
+  const KeyModifiers modifiers = {(keysym.mod & KMOD_SHIFT) != 0, (keysym.mod & KMOD_CTRL) != 0,
+                                  (keysym.mod & KMOD_ALT) != 0};
+  swallow_text_ = true;
+  if (modifiers.alt && (keysym.sym == SDLK_RETURN || keysym.sym == SDLK_KP_ENTER)) {
+    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    needs_draw_ = true;
+    return Meaning::kNothing;
+  }
+  if (keysym.scancode == SDL_SCANCODE_PRINTSCREEN) {
+    SaveScreenshot(machine);
+    return Meaning::kNothing;
+  }
+  if (IsModifierKey(keysym.scancode)) return Meaning::kNothing;
+  if (!running) return event.repeat != 0 ? Meaning::kNothing : Meaning::kKey;
+  if (modifiers.ctrl && (keysym.scancode == SDL_SCANCODE_PAUSE || keysym.sym == SDLK_PAUSE)) {
+    machine.Stop(kStatusEmergencyExit);  // Ctrl+Break
+  }
+  if (std::optional<PcKey> key = SpecialKey(keysym.sym, (keysym.mod & KMOD_NUM) != 0)) {
+    machine.PressKey(BiosKey(*key, modifiers));
+    return Meaning::kKey;
+  }
+  if ((modifiers.ctrl || modifiers.alt) && keysym.sym >= 0x20 && keysym.sym <= 0x7E) {
+    if (std::optional<KeyStroke> key =
+            BiosKeyForCharacter(static_cast<char>(keysym.sym), modifiers)) {
+      machine.PressKey(*key);
+    }
+    return Meaning::kKey;
+  }
+  swallow_text_ = false;  // a character key: it arrives as text input, in the keyboard's layout
+  return Meaning::kKey;
+}
+
+void SdlFrontEnd::HandleText(const char* text, Machine& machine) {
+  if (swallow_text_) {
+    swallow_text_ = false;
+    return;
+  }
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    const std::optional<char32_t> ch = TakeUtf8(rest);
+    const std::optional<uint8_t> code = ch ? UnicodeToCp437(*ch) : std::nullopt;
+    if (!code) continue;  // no such key on a PC
+    machine.PressKey(*code < 0x80 ? KeyForCharacter(*code) : KeyStroke{*code, 0});
+  }
+}
+
+void SdlFrontEnd::Present(const Machine& machine, int64_t frame) {
+  CaptureDisplayState(machine.vga(), frame, state_);
+  if (!picture_valid_ || state_ != shown_state_) {
+    ComposeDisplay(machine.vga(), frame, image_);
+    if (image_.width == kPictureWidth && image_.height == kPictureHeight) {
+      // Only the rows that changed travel to the textures.
+      constexpr size_t kRowBytes = kPictureWidth * 4;
+      int top = 0;
+      int bottom = kPictureHeight;
+      if (picture_valid_ && shown_image_.pixels.size() == image_.pixels.size()) {
+        auto row_differs = [&](int y) {
+          const size_t at = static_cast<size_t>(y) * kRowBytes;
+          return std::memcmp(&image_.pixels[at], &shown_image_.pixels[at], kRowBytes) != 0;
+        };
+        while (top < bottom && !row_differs(top)) ++top;
+        while (bottom > top && !row_differs(bottom - 1)) --bottom;
+      }
+      if (top < bottom) {
+        const SDL_Rect rows = {0, top, kPictureWidth, bottom - top};
+        SDL_UpdateTexture(picture_, &rows, &image_.pixels[static_cast<size_t>(top) * kRowBytes],
+                          static_cast<int>(kRowBytes));
+        MarkStale(top, bottom);
+      }
+      shown_image_.pixels.swap(image_.pixels);
+      shown_image_.width = image_.width;
+      shown_image_.height = image_.height;
+    }
+    shown_state_.swap(state_);
+    picture_valid_ = true;
+    needs_draw_ = true;
+  }
+  if (!needs_draw_) return;
+  Draw();
+  needs_draw_ = false;
+  ++stats_.presented;
+}
+
+void SdlFrontEnd::Draw() {
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(renderer_, &width, &height);
+  const PictureLayout layout =
+      LayoutPicture(width, height, kPictureWidth, kPictureHeight, options_.square_pixels);
+  SDL_SetRenderTarget(renderer_, nullptr);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  const SDL_Rect target = {layout.x, layout.y, layout.width, layout.height};
+  SDL_Texture* shown = picture_;
+  if (!layout.exact && SDL_RenderTargetSupported(renderer_) == SDL_TRUE) {
+    const int scaled_width = kPictureWidth * layout.scale_x;
+    const int scaled_height = kPictureHeight * layout.scale_y;
+    if (scaled_ == nullptr || scaled_width != scaled_width_ || scaled_height != scaled_height_) {
+      if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
+      scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                  scaled_width, scaled_height);
+      scaled_width_ = scaled_width;
+      scaled_height_ = scaled_height;
+      if (scaled_ != nullptr) SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
+      MarkStale(0, kPictureHeight);
+    }
+    if (scaled_ != nullptr && stale_top_ < stale_bottom_ &&
+        SDL_SetRenderTarget(renderer_, scaled_) == 0) {
+      const SDL_Rect from = {0, stale_top_, kPictureWidth, stale_bottom_ - stale_top_};
+      const SDL_Rect to = {0, stale_top_ * layout.scale_y, scaled_width,
+                           (stale_bottom_ - stale_top_) * layout.scale_y};
+      SDL_RenderCopy(renderer_, picture_, &from, &to);
+      SDL_SetRenderTarget(renderer_, nullptr);
+      stale_top_ = kPictureHeight;
+      stale_bottom_ = 0;
+    }
+    if (scaled_ != nullptr && stale_top_ >= stale_bottom_) shown = scaled_;
+  }
+  SDL_RenderCopy(renderer_, shown, nullptr, &target);
+  SDL_RenderPresent(renderer_);
+}
+
+void SdlFrontEnd::SaveScreenshot(const Machine& machine) {
+  // The first free number: an existing file is never replaced.
+  for (int number = 1; number <= 9999; ++number) {
+    char name[32];
+    std::snprintf(name, sizeof name, "shot%04d.png", number);
+    const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) {
+      std::fprintf(stderr, "platform: cannot write %s: %s\n", name, std::strerror(errno));
+      return;
+    }
+    close(fd);
+    RgbaImage image;
+    ComposeDisplay(machine.vga(), machine.frame(), image);
+    WritePng(image, name);
+    return;
+  }
+  std::fputs("platform: no free screenshot name (shot0001.png to shot9999.png all exist)\n",
+             stderr);
+}
+
+void SdlFrontEnd::OnProgramEnd(Machine& machine, int status) {
+  if (status == kStatusEmergencyExit) return;  // closed or cut short: the window goes at once
+  // The last screen stands, blinking as before, until a key or the window is closed. Keys
+  // pressed or held while the program ended do not count.
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+  const int64_t end_frame = machine.frame();
+  const int64_t start_ns = WallNowNs();
+  while (true) {
+    const int64_t frame = end_frame + FrameAt(WallNowNs() - start_ns);
+    Present(machine, frame);
+    // Nothing changes before the cursor's or the characters' blink phase does.
+    const int64_t next_frame = (frame / 8 + 1) * 8;
+    if (WaitUntil(machine, start_ns + FrameStartNs(next_frame - end_frame), false)) return;
+  }
+}
+
+}  // namespace
+
+bool SdlDisplayAvailable() {
+  if (!HaveWindowSystem() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const bool available = SDL_GetNumVideoDisplays() > 0;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return available;
+}
+
+std::unique_ptr<LiveFrontEnd> CreateSdlFrontEnd(const LiveOptions& options, std::string& error) {
+  auto front_end = std::make_unique<SdlFrontEnd>(options);
+  if (!front_end->Start(error)) return nullptr;
+  return front_end;
+}
+
+}  // namespace pc

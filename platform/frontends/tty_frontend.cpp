@@ -1,0 +1,353 @@
+// The terminal front end: the text page in 24-bit colour on the alternate screen, the keyboard in
+// raw mode, real time. The terminal is given back as it was on every way out: the normal end, a
+// run-time error, the emergency exit (Ctrl+\), SIGTERM, SIGHUP and SIGINT (which end the run with
+// status 252), and a crash (the signal handler restores it before the handler that was there).
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "platform/frontends/frame_pacer.h"
+#include "platform/frontends/live.h"
+#include "platform/frontends/tty_keys.h"
+#include "platform/frontends/tty_render.h"
+#include "platform/machine.h"
+
+namespace pc {
+namespace {
+
+// What the signal handlers may touch: plain data and async-signal-safe calls only.
+volatile sig_atomic_t terminal_taken = 0;
+volatile sig_atomic_t stop_requested = 0;
+volatile sig_atomic_t size_changed = 0;
+termios saved_termios{};
+int saved_stderr = -1;  // the terminal, while standard error goes to a file during the run
+int wake_pipe[2] = {-1, -1};
+
+constexpr std::string_view kEnterScreen = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J";
+constexpr std::string_view kLeaveScreen = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
+
+void RestoreTerminal() {
+  if (terminal_taken == 0) return;
+  terminal_taken = 0;
+  ssize_t ignored = write(STDOUT_FILENO, kLeaveScreen.data(), kLeaveScreen.size());
+  (void)ignored;
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_termios);
+  if (saved_stderr >= 0) dup2(saved_stderr, STDERR_FILENO);
+}
+
+void Wake() {
+  const char byte = 0;
+  ssize_t ignored = write(wake_pipe[1], &byte, 1);
+  (void)ignored;
+}
+
+void OnStopSignal(int) {
+  stop_requested = 1;
+  Wake();
+}
+
+void OnResize(int) {
+  size_changed = 1;
+  Wake();
+}
+
+constexpr int kStopSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+struct sigaction crash_old_actions[std::size(kCrashSignals)] = {};
+
+void OnCrash(int signal_number) {
+  RestoreTerminal();
+  // The handler that was there before (the default: a core dump; or a sanitizer's report) takes
+  // the signal again: a fault repeats when its instruction runs again, abort raises once more.
+  for (size_t i = 0; i < std::size(kCrashSignals); ++i) {
+    if (kCrashSignals[i] == signal_number) sigaction(signal_number, &crash_old_actions[i], nullptr);
+  }
+}
+
+void WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    const ssize_t written = write(fd, data.data(), data.size());
+    if (written > 0) {
+      data.remove_prefix(static_cast<size_t>(written));
+    } else if (written < 0 && errno == EAGAIN) {
+      pollfd out = {fd, POLLOUT, 0};
+      poll(&out, 1, 100);
+    } else if (!(written < 0 && errno == EINTR)) {
+      return;  // the terminal is gone
+    }
+  }
+}
+
+// The terminal's size; 0 x 0 when it cannot be told.
+void QuerySize(int& columns, int& rows) {
+  winsize size{};
+  if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 && ioctl(STDIN_FILENO, TIOCGWINSZ, &size) != 0) {
+    size = {};
+  }
+  columns = size.ws_col;
+  rows = size.ws_row;
+}
+
+bool BigEnough(int columns, int rows) {
+  // A terminal that cannot tell its size is taken at its word that it is one.
+  return (columns == 0 && rows == 0) || (columns >= kTtyColumns && rows >= kTtyRows);
+}
+
+class TtyFrontEnd final : public LiveFrontEnd {
+ public:
+  explicit TtyFrontEnd(LiveOptions options) : options_(std::move(options)) {}
+  ~TtyFrontEnd() override { Leave(); }
+  TtyFrontEnd(const TtyFrontEnd&) = delete;
+  TtyFrontEnd& operator=(const TtyFrontEnd&) = delete;
+
+  bool Start(std::string& error);
+  void OnFrame(Machine& machine, int64_t frame_start_ns) override;
+  void OnProgramEnd(Machine& machine, int status) override;
+  LiveStats stats() const override { return stats_; }
+
+ private:
+  void Present(const Machine& machine);
+  void WaitUntil(Machine& machine, int64_t deadline_ns);
+  void Deliver(Machine& machine);
+  void CheckSignals(Machine& machine);
+  void UpdateSize();
+  // Gives the terminal back and replays what went to standard error meanwhile.
+  void Leave();
+
+  LiveOptions options_;
+  FramePacer pacer_;
+  TtyKeyParser parser_;
+  TtyRenderer renderer_;
+  std::vector<TtyInputEvent> events_;
+  LiveStats stats_;
+  int columns_ = 0;
+  int rows_ = 0;
+  bool message_shown_ = false;
+  bool started_ = false;
+  FILE* captured_stderr_ = nullptr;
+  struct sigaction old_actions_[std::size(kStopSignals) + 1] = {};
+};
+
+bool TtyFrontEnd::Start(std::string& error) {
+  if (tcgetattr(STDIN_FILENO, &saved_termios) != 0) {
+    error = "cannot set up the terminal";
+    return false;
+  }
+  if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    error = "cannot set up the terminal";
+    return false;
+  }
+  started_ = true;
+  stop_requested = 0;
+  size_changed = 0;
+
+  size_t slot = 0;
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  action.sa_handler = OnStopSignal;
+  for (int signal_number : kStopSignals) sigaction(signal_number, &action, &old_actions_[slot++]);
+  action.sa_handler = OnCrash;
+  for (size_t i = 0; i < std::size(kCrashSignals); ++i) {
+    sigaction(kCrashSignals[i], &action, &crash_old_actions[i]);
+  }
+  action.sa_handler = OnResize;
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGWINCH, &action, &old_actions_[slot]);
+
+  // Whatever goes to standard error on the terminal would vanish with the alternate screen: it
+  // is kept and shown after the final page.
+  if (isatty(STDERR_FILENO) != 0) {
+    captured_stderr_ = std::tmpfile();
+    saved_stderr = captured_stderr_ != nullptr ? fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3) : -1;
+    if (saved_stderr >= 0) {
+      dup2(fileno(captured_stderr_), STDERR_FILENO);
+    } else if (captured_stderr_ != nullptr) {
+      std::fclose(captured_stderr_);
+      captured_stderr_ = nullptr;
+    }
+  }
+
+  termios raw = saved_termios;
+  raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INLCR | IGNCR | INPCK | ISTRIP | IXON);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | ISIG | IEXTEN);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  terminal_taken = 1;
+  tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+  WriteAll(STDOUT_FILENO, kEnterScreen);
+  QuerySize(columns_, rows_);
+  return true;
+}
+
+void TtyFrontEnd::Leave() {
+  if (!started_) return;
+  started_ = false;
+  RestoreTerminal();
+  size_t slot = 0;
+  for (int signal_number : kStopSignals) sigaction(signal_number, &old_actions_[slot++], nullptr);
+  for (size_t i = 0; i < std::size(kCrashSignals); ++i) {
+    sigaction(kCrashSignals[i], &crash_old_actions[i], nullptr);
+  }
+  sigaction(SIGWINCH, &old_actions_[slot], nullptr);
+  if (saved_stderr >= 0) {
+    close(saved_stderr);
+    saved_stderr = -1;
+  }
+  if (captured_stderr_ != nullptr) {
+    std::rewind(captured_stderr_);
+    char buffer[4096];
+    size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, captured_stderr_)) > 0) {
+      WriteAll(STDERR_FILENO, std::string_view(buffer, got));
+    }
+    std::fclose(captured_stderr_);
+    captured_stderr_ = nullptr;
+  }
+  close(wake_pipe[0]);
+  close(wake_pipe[1]);
+  wake_pipe[0] = wake_pipe[1] = -1;
+}
+
+void TtyFrontEnd::CheckSignals(Machine& machine) {
+  if (stop_requested != 0) machine.Stop(kStatusEmergencyExit);
+  if (size_changed != 0) {
+    size_changed = 0;
+    UpdateSize();
+  }
+}
+
+void TtyFrontEnd::UpdateSize() {
+  int columns = 0;
+  int rows = 0;
+  QuerySize(columns, rows);
+  if (columns == columns_ && rows == rows_) return;
+  columns_ = columns;
+  rows_ = rows;
+  WriteAll(STDOUT_FILENO, "\x1b[0m\x1b[2J");
+  renderer_.Invalidate();
+  message_shown_ = false;
+}
+
+void TtyFrontEnd::OnFrame(Machine& machine, int64_t frame_start_ns) {
+  ++stats_.frames;
+  CheckSignals(machine);
+  const int64_t now_ns = WallNowNs();
+  const int64_t deadline_ns = pacer_.DeadlineNs(frame_start_ns, now_ns);
+  if (pacer_.ShouldPresent(deadline_ns, now_ns)) Present(machine);
+  WaitUntil(machine, deadline_ns);
+}
+
+void TtyFrontEnd::Present(const Machine& machine) {
+  if (!BigEnough(columns_, rows_)) {
+    if (message_shown_) return;
+    message_shown_ = true;
+    // Short lines, cut to the width, so that no terminal wraps them.
+    const std::string lines[] = {
+        "The terminal is " + std::to_string(columns_) + "x" + std::to_string(rows_) + ";",
+        options_.program_name + " needs 80x25.", "Enlarge it to go on."};
+    std::string text = "\x1b[?25l\x1b[0m\x1b[2J";
+    for (int row = 0; row < 3 && row < rows_; ++row) {
+      text += "\x1b[" + std::to_string(row + 1) + ";1H";
+      text += lines[row].substr(0, static_cast<size_t>(columns_));
+    }
+    WriteAll(STDOUT_FILENO, text);
+    return;
+  }
+  const std::string bytes = renderer_.Render(PageOfDisplay(machine.vga(), machine.frame()));
+  if (bytes.empty()) return;
+  WriteAll(STDOUT_FILENO, bytes);
+  ++stats_.presented;
+}
+
+void TtyFrontEnd::Deliver(Machine& machine) {
+  for (const TtyInputEvent& event : events_) {
+    if (event.kind == TtyInputEvent::Kind::kEmergencyExit) {
+      events_.clear();
+      machine.Stop(kStatusEmergencyExit);
+    }
+    machine.PressKey(event.key);
+  }
+  events_.clear();
+}
+
+void TtyFrontEnd::WaitUntil(Machine& machine, int64_t deadline_ns) {
+  while (true) {
+    const int64_t now_ns = WallNowNs();
+    parser_.Expire(now_ns, events_);
+    Deliver(machine);
+    if (now_ns >= deadline_ns) return;
+    const int64_t wake_ns = std::min(deadline_ns, parser_.deadline_ns().value_or(deadline_ns));
+    const int64_t wait_ns = std::max<int64_t>(wake_ns - now_ns, 0);
+    const timespec timeout = {static_cast<time_t>(wait_ns / 1'000'000'000),
+                              static_cast<long>(wait_ns % 1'000'000'000)};
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+    if (ppoll(fds, 2, &timeout, nullptr) <= 0) continue;  // the time has come, or a signal
+    if (fds[1].revents != 0) {
+      char drain[64];
+      while (read(wake_pipe[0], drain, sizeof drain) > 0) {
+      }
+      CheckSignals(machine);
+    }
+    if (fds[0].revents != 0) {
+      char bytes[512];
+      const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
+      if (got > 0) {
+        parser_.Feed(std::string_view(bytes, static_cast<size_t>(got)), WallNowNs(), events_);
+        Deliver(machine);
+      } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
+        machine.Stop(kStatusEmergencyExit);  // the terminal hung up
+      }
+    }
+  }
+}
+
+void TtyFrontEnd::OnProgramEnd(Machine& machine, int status) {
+  if (!started_) return;
+  // The page stays, seen in its blink's on phase, unless the person cut the run short.
+  std::string final_page;
+  if (status != kStatusEmergencyExit) final_page = FinalPageText(PageOfDisplay(machine.vga(), 0));
+  RestoreTerminal();
+  WriteAll(STDOUT_FILENO, final_page);
+  Leave();
+}
+
+}  // namespace
+
+bool TtyAvailable() {
+  return isatty(STDIN_FILENO) != 0 && isatty(STDOUT_FILENO) != 0;
+}
+
+std::unique_ptr<LiveFrontEnd> CreateTtyFrontEnd(const LiveOptions& options, std::string& error) {
+  if (!TtyAvailable()) {
+    error = "standard input and output are not a terminal";
+    return nullptr;
+  }
+  if (terminal_taken != 0) {
+    error = "the terminal is already in use";
+    return nullptr;
+  }
+  int columns = 0;
+  int rows = 0;
+  QuerySize(columns, rows);
+  if (!BigEnough(columns, rows)) {
+    error = "the terminal is " + std::to_string(columns) + "x" + std::to_string(rows) +
+            "; it needs at least 80x25";
+    return nullptr;
+  }
+  auto front_end = std::make_unique<TtyFrontEnd>(options);
+  if (!front_end->Start(error)) return nullptr;
+  return front_end;
+}
+
+}  // namespace pc

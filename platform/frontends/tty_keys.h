@@ -1,0 +1,51 @@
+// The keyboard of a terminal: the bytes an xterm-compatible terminal sends in raw mode, turned
+// into the keys a PC's BIOS would have reported. Bytes in, key events out; no terminal is touched.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/key_script.h"
+
+namespace pc {
+
+struct TtyInputEvent {
+  enum class Kind : uint8_t {
+    kKey,            // key: a key for the BIOS buffer
+    kEmergencyExit,  // Ctrl+\ ends the run at once
+  };
+  Kind kind = Kind::kKey;
+  KeyStroke key;
+  friend bool operator==(const TtyInputEvent&, const TtyInputEvent&) = default;
+};
+
+class TtyKeyParser {
+ public:
+  // An Esc with nothing after it for this long was the Esc key, not the start of a sequence.
+  static constexpr int64_t kLoneEscNs = 40'000'000;
+  // A sequence longer than this is nobody's key: it is dropped.
+  static constexpr size_t kMaxSequenceBytes = 32;
+
+  // Bytes read from the terminal at wall-clock time now_ns; the keys they complete are added to
+  // events. An unfinished sequence or UTF-8 character is kept for the next call.
+  void Feed(std::string_view bytes, int64_t now_ns, std::vector<TtyInputEvent>& events);
+
+  // Nothing more came: what has waited since kLoneEscNs before now_ns is taken as typed (a lone
+  // Esc is the Esc key; an unfinished UTF-8 character is dropped).
+  void Expire(int64_t now_ns, std::vector<TtyInputEvent>& events);
+
+  // When Expire has something to do, if anything is pending.
+  std::optional<int64_t> deadline_ns() const;
+
+ private:
+  // Takes complete items off the front of pending_. With flush, an unfinished one is taken too.
+  void Drain(bool flush, std::vector<TtyInputEvent>& events);
+
+  std::string pending_;
+  int64_t pending_since_ns_ = 0;
+};
+
+}  // namespace pc

@@ -1,0 +1,178 @@
+#include "platform/frontends/tty_render.h"
+
+#include "platform/composer.h"
+#include "platform/cp437.h"
+
+namespace pc {
+namespace {
+
+constexpr uint32_t kTextCells = kTextMemoryBytes / 2;
+// Unchanged cells between two changed ones in a row are rewritten rather than jumped over when
+// the jump would cost more bytes.
+constexpr int kLongestRewrittenGap = 4;
+
+std::array<Rgb24, 16> TextColours(const Vga& vga) {
+  std::array<Rgb24, 16> colours{};
+  const uint8_t colour_select = vga.attribute(0x14);
+  for (int c = 0; c < 16; ++c) {
+    const int entry = ((vga.attribute(c) & 0x3F) | ((colour_select & 0x0C) << 4)) & vga.pel_mask();
+    const DacColour& dac = vga.dac()[static_cast<size_t>(entry)];
+    colours[static_cast<size_t>(c)] = {Dac6To8(dac.red), Dac6To8(dac.green), Dac6To8(dac.blue)};
+  }
+  return colours;
+}
+
+void AppendNumber(std::string& out, int value) {
+  out += std::to_string(value);
+}
+
+void AppendMove(std::string& out, int row, int column) {
+  out += "\x1b[";
+  AppendNumber(out, row + 1);
+  out += ';';
+  AppendNumber(out, column + 1);
+  out += 'H';
+}
+
+}  // namespace
+
+void AppendColours(std::string& out, const Rgb24& foreground, const Rgb24& background) {
+  out += "\x1b[38;2;";
+  AppendNumber(out, foreground.red);
+  out += ';';
+  AppendNumber(out, foreground.green);
+  out += ';';
+  AppendNumber(out, foreground.blue);
+  out += ";48;2;";
+  AppendNumber(out, background.red);
+  out += ';';
+  AppendNumber(out, background.green);
+  out += ';';
+  AppendNumber(out, background.blue);
+  out += 'm';
+}
+
+TtyPage PageOfDisplay(const Vga& vga, int64_t frame) {
+  TtyPage page;
+  if (vga.mode() != 3) return page;
+  const std::array<Rgb24, 16> colours = TextColours(vga);
+  const DisplayLatches& latches = vga.latches();
+  const int char_height = vga.max_scan_line() + 1;
+  // The same rounding as the text dump: more than half of the top row scrolled away shows the
+  // next row first.
+  const uint32_t first_cell =
+      latches.start_address + (latches.preset_row_scan * 2 >= char_height ? 80u : 0u);
+  const bool blink_mode = vga.blink_enabled();
+  const bool blink_off_phase = (frame / 16) % 2 == 1;
+  const auto& memory = vga.text_segment();
+  for (int row = 0; row < kTtyRows; ++row) {
+    for (int column = 0; column < kTtyColumns; ++column) {
+      const uint32_t cell = first_cell + static_cast<uint32_t>(row * kTtyColumns + column);
+      uint8_t ch = 0;
+      uint8_t attribute = 0;
+      if (cell < kTextCells) {
+        ch = memory[cell * 2];
+        attribute = memory[cell * 2 + 1];
+      }
+      int foreground = attribute & 0x0F;
+      const int background = blink_mode ? (attribute >> 4) & 0x07 : attribute >> 4;
+      if (blink_mode && (attribute & 0x80) != 0 && blink_off_phase) foreground = background;
+      page.at(row, column) = {Cp437ToUnicode(ch), colours[static_cast<size_t>(foreground)],
+                              colours[static_cast<size_t>(background)]};
+    }
+  }
+  const int cursor_start = vga.crtc(0x0A) & 0x1F;
+  const int cursor_end = std::min(vga.crtc(0x0B) & 0x1F, vga.max_scan_line());
+  const uint32_t cursor_cell = vga.cursor_location();
+  if (cursor_cell >= first_cell && cursor_cell < first_cell + kTtyColumns * kTtyRows) {
+    page.cursor_row = static_cast<int>((cursor_cell - first_cell) / kTtyColumns);
+    page.cursor_column = static_cast<int>((cursor_cell - first_cell) % kTtyColumns);
+    page.cursor_shown = (vga.crtc(0x0A) & 0x20) == 0 && cursor_start <= cursor_end;
+  }
+  return page;
+}
+
+std::string TtyRenderer::Render(const TtyPage& page) {
+  if (last_ && *last_ == page) return {};
+  std::string out = "\x1b[?2026h\x1b[?25l";
+  if (!last_) out += "\x1b[0m";
+  int at_row = -1;  // where the terminal's cursor stands; -1: unknown
+  int at_column = -1;
+  std::optional<TtyCell> pen;  // the colours last set
+  for (int row = 0; row < kTtyRows; ++row) {
+    int column = 0;
+    while (column < kTtyColumns) {
+      auto changed = [&](int c) { return !last_ || last_->at(row, c) != page.at(row, c); };
+      if (!changed(column)) {
+        ++column;
+        continue;
+      }
+      // A run of changed cells, taking in short gaps of unchanged ones.
+      int end = column + 1;
+      while (end < kTtyColumns) {
+        int next = end;
+        while (next < kTtyColumns && !changed(next)) ++next;
+        if (next == kTtyColumns || next - end > kLongestRewrittenGap) break;
+        end = next + 1;
+      }
+      if (at_row != row || at_column != column) AppendMove(out, row, column);
+      for (int c = column; c < end; ++c) {
+        const TtyCell& cell = page.at(row, c);
+        if (!pen || pen->foreground != cell.foreground || pen->background != cell.background) {
+          AppendColours(out, cell.foreground, cell.background);
+          pen = cell;
+        }
+        AppendUtf8(out, cell.glyph);
+      }
+      at_row = row;
+      at_column = end;
+      column = end;
+    }
+  }
+  if (page.cursor_shown) {
+    AppendMove(out, page.cursor_row, page.cursor_column);
+    out += "\x1b[?25h";
+  }
+  out += "\x1b[?2026l";
+  last_ = page;
+  return out;
+}
+
+}  // namespace pc
+
+namespace pc {
+
+std::string FinalPageText(const TtyPage& page) {
+  int rows = kTtyRows;
+  if (page.cursor_row >= 0) {
+    rows = page.cursor_row;
+    for (int column = 0; column < page.cursor_column; ++column) {
+      if (page.at(page.cursor_row, column).glyph != U' ') {
+        rows = page.cursor_row + 1;
+        break;
+      }
+    }
+  }
+  const Rgb24 kBlack;
+  std::string out;
+  for (int row = 0; row < rows; ++row) {
+    int end = kTtyColumns;
+    while (end > 0 && page.at(row, end - 1).glyph == U' ' &&
+           page.at(row, end - 1).background == kBlack) {
+      --end;
+    }
+    std::optional<TtyCell> pen;
+    for (int column = 0; column < end; ++column) {
+      const TtyCell& cell = page.at(row, column);
+      if (!pen || pen->foreground != cell.foreground || pen->background != cell.background) {
+        AppendColours(out, cell.foreground, cell.background);
+        pen = cell;
+      }
+      AppendUtf8(out, cell.glyph);
+    }
+    out += "\x1b[0m\r\n";
+  }
+  return out;
+}
+
+}  // namespace pc

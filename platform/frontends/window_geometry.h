@@ -1,0 +1,29 @@
+// Where the picture goes in the window. A VGA monitor showed every mode at 4:3, so the 720x400
+// text picture has pixels 1.35 times as tall as wide. To stay crisp the picture is first enlarged
+// by whole multiples (nearest neighbour) to at least the size it is shown at, then brought to the
+// letterboxed 4:3 rectangle with linear filtering; with square pixels it is shown at the largest
+// whole multiple that fits.
+#pragma once
+
+namespace pc {
+
+struct PictureLayout {
+  int x = 0, y = 0, width = 0, height = 0;  // the rectangle in the window's pixels
+  int scale_x = 1, scale_y = 1;             // the whole multiples of the first step
+  // The rectangle is exactly the picture at (scale_x, scale_y): one nearest-neighbour step.
+  bool exact = true;
+};
+
+PictureLayout LayoutPicture(int window_width, int window_height, int picture_width,
+                            int picture_height, bool square_pixels);
+
+struct WindowSize {
+  int width = 0, height = 0;
+};
+
+// The window's first size on a screen whose usable area is this big: the largest that fits with
+// a margin, at whole multiples (of the picture with square pixels, of 320x240 at 4:3).
+WindowSize InitialWindowSize(int screen_width, int screen_height, int picture_width,
+                             int picture_height, bool square_pixels);
+
+}  // namespace pc

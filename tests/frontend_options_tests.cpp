@@ -1,0 +1,66 @@
+// Choosing the display on the command line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/options.h"
+
+namespace {
+
+using Display = pc::PlatformOptions::Display;
+
+pc::CommandLine Parse(std::vector<const char*> arguments) {
+  arguments.insert(arguments.begin(), "prog");
+  return pc::ParseCommandLine(static_cast<int>(arguments.size()), arguments.data());
+}
+
+TEST(DisplayOptionTest, ChoicesAndTheDefault) {
+  struct Case {
+    std::vector<const char*> arguments;
+    Display display;
+    bool square_pixels;
+  };
+  const Case cases[] = {
+      {{}, Display::kAuto, false},
+      {{"--display=sdl"}, Display::kSdl, false},
+      {{"--display=tty"}, Display::kTty, false},
+      {{"--display=none", "--screenshot=a.png", "--max-seconds=2"}, Display::kNone, false},
+      {{"--aspect=off"}, Display::kAuto, true},
+      {{"--aspect=off", "--aspect=on", "--display=sdl"}, Display::kSdl, false},
+      {{"--keys=<Enter>", "--display=tty"}, Display::kTty, false},
+  };
+  for (const Case& c : cases) {
+    const pc::CommandLine line = Parse(c.arguments);
+    EXPECT_EQ(line.error, "") << c.arguments.size();
+    EXPECT_EQ(line.options.display, c.display) << line.error;
+    EXPECT_EQ(line.options.square_pixels, c.square_pixels);
+  }
+}
+
+TEST(DisplayOptionTest, BadValuesAndHeadlessOnlyOptionsWithALiveDisplayAreRefused) {
+  struct Case {
+    std::vector<const char*> arguments;
+    const char* error_names;
+  };
+  const Case cases[] = {
+      {{"--display=x11"}, "--display=x11"},
+      {{"--display="}, "--display"},
+      {{"--aspect=4:3"}, "--aspect"},
+      {{"--display=sdl", "--screenshot=a.png"}, "--screenshot"},
+      {{"--text-dump=a.txt", "--display=tty"}, "--text-dump"},
+      {{"--display=tty", "--vram-dump=a.bin"}, "--vram-dump"},
+      {{"--display=sdl", "--max-seconds=3"}, "--max-seconds"},
+  };
+  for (const Case& c : cases) {
+    const pc::CommandLine line = Parse(c.arguments);
+    EXPECT_NE(line.error.find(c.error_names), std::string::npos)
+        << c.error_names << ": " << line.error;
+  }
+  // Without --display the choice is made later; the option is named for the refusal then.
+  pc::PlatformOptions options = Parse({"--max-seconds=1"}).options;
+  EXPECT_STREQ(pc::HeadlessOnlyOptionGiven(options), "--max-seconds");
+  EXPECT_EQ(pc::HeadlessOnlyOptionGiven(Parse({"--keys=a"}).options), nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+// The terminal's picture: the page taken from the VGA state, the bytes that draw it, and the page
+// left in the terminal at the end.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "platform/checkpoints.h"
+#include "platform/cp437.h"
+#include "platform/frontends/tty_render.h"
+#include "tests/machine_fixture.h"
+
+namespace {
+
+using pc::Rgb24;
+using pc::TtyPage;
+using pc::TtyRenderer;
+using testing_support::MachineTest;
+
+class TtyPageTest : public MachineTest {
+ protected:
+  void Poke(int column, int row, uint8_t ch, uint8_t attribute) {
+    auto memory = pc::Segment(0xB800);
+    const size_t at = static_cast<size_t>((row * 80 + column) * 2);
+    memory[at] = ch;
+    memory[at + 1] = attribute;
+  }
+  TtyPage Page(int64_t frame = 0) { return pc::PageOfDisplay(machine().vga(), frame); }
+  // The page's glyphs as the text dump writes them.
+  static std::string Text(const TtyPage& page) {
+    std::string text;
+    for (int row = 0; row < pc::kTtyRows; ++row) {
+      for (int column = 0; column < pc::kTtyColumns; ++column) {
+        pc::AppendUtf8(text, page.at(row, column).glyph);
+      }
+      text += '\n';
+    }
+    return text;
+  }
+};
+
+TEST_F(TtyPageTest, CellsTakeTheirColoursFromPaletteAndDac) {
+  Poke(0, 3, 'A', 0x1E);  // yellow on blue
+  TtyPage page = Page();
+  EXPECT_EQ(page.at(3, 0).glyph, U'A');
+  EXPECT_EQ(page.at(3, 0).foreground, (Rgb24{255, 255, 85}));
+  EXPECT_EQ(page.at(3, 0).background, (Rgb24{0, 0, 170}));
+  // A fade writes the DAC: the cell follows, through the palette (colour 14 is DAC entry 62).
+  pc::PortOut(0x3C8, 62);
+  for (uint8_t value : {uint8_t{10}, uint8_t{20}, uint8_t{30}}) pc::PortOut(0x3C9, value);
+  page = Page();
+  EXPECT_EQ(page.at(3, 0).foreground, (Rgb24{40, 81, 121}));
+  // The DOS prompt of the start stands on row 1 as on the real screen.
+  EXPECT_EQ(Text(page).substr(0, 10), "C:\\ART>tes");
+}
+
+TEST_F(TtyPageTest, BlinkHidesCharactersInTheOffPhaseOnly) {
+  Poke(5, 5, 'B', 0x8C);
+  EXPECT_EQ(Page(0).at(5, 5).foreground, (Rgb24{255, 85, 85}));
+  EXPECT_EQ(Page(16).at(5, 5).foreground, Page(16).at(5, 5).background);
+  EXPECT_EQ(Page(16).at(5, 5).glyph, U'B');
+  pc::bios::SetBlink(false);  // bright backgrounds instead
+  EXPECT_EQ(Page(16).at(5, 5).background, (Rgb24{85, 85, 85}));
+  EXPECT_EQ(Page(16).at(5, 5).foreground, (Rgb24{255, 85, 85}));
+}
+
+TEST_F(TtyPageTest, DisplayStartIsRoundedToRowsAsTheTextDumpDoes) {
+  for (int row = 0; row < 30; ++row) Poke(0, row, static_cast<uint8_t>('a' + row % 26), 7);
+  struct Case {
+    uint16_t start;
+    uint8_t row_scan;
+  };
+  for (const Case c :
+       {Case{0, 0}, Case{80, 0}, Case{80, 7}, Case{80, 8}, Case{160, 15}, Case{16300, 0}}) {
+    pc::PortOutWord(0x3D4, static_cast<uint16_t>(0x0C | (c.start & 0xFF00)));
+    pc::PortOutWord(0x3D4, static_cast<uint16_t>(0x0D | (c.start & 0xFF) << 8));
+    pc::PortOutWord(0x3D4, static_cast<uint16_t>(0x08 | c.row_scan << 8));
+    pc::Delay(30);  // latched at the next retrace and frame start
+    ASSERT_EQ(machine().vga().latches().start_address, c.start);
+    EXPECT_EQ(Text(Page()), pc::TextDump(machine().vga()))
+        << "start " << c.start << " row scan " << int{c.row_scan};
+  }
+  // Past the end of text memory the cells are blank and black.
+  EXPECT_EQ(Page().at(24, 79).glyph, U' ');
+  EXPECT_EQ(Page().at(24, 79).background, Rgb24{});
+}
+
+TEST_F(TtyPageTest, CursorStandsWhereTheCrtcPutsItUnlessSwitchedOff) {
+  pc::GotoXY(12, 7);
+  TtyPage page = Page();
+  EXPECT_TRUE(page.cursor_shown);
+  EXPECT_EQ(page.cursor_row, 6);
+  EXPECT_EQ(page.cursor_column, 11);
+  pc::bios::SetCursorShape(0x2000);
+  page = Page();
+  EXPECT_FALSE(page.cursor_shown);
+  EXPECT_EQ(page.cursor_row, 6);  // still where the prompt would follow
+}
+
+// The terminal output broken into what it holds: our own escape sequences and the text between.
+struct Parsed {
+  std::vector<std::string> sequences;  // each from ESC up to its final byte
+  std::u32string text;
+  bool stray_control = false;  // a control code (C0, DEL or C1) outside our sequences
+};
+
+Parsed ParseOutput(std::string_view out) {
+  Parsed parsed;
+  while (!out.empty()) {
+    if (out.front() == '\x1b') {
+      size_t end = 1;
+      if (out.size() > 1 && out[1] == '[') {
+        end = 2;
+        while (end < out.size() && out[end] >= 0x20 && out[end] <= 0x3F) ++end;
+      }
+      parsed.sequences.emplace_back(out.substr(0, end + 1));
+      out.remove_prefix(std::min(out.size(), end + 1));
+      continue;
+    }
+    const std::optional<char32_t> ch = pc::TakeUtf8(out);
+    if (!ch || *ch < 0x20 || (*ch >= 0x7F && *ch < 0xA0)) {
+      if (!(ch && (*ch == '\r' || *ch == '\n'))) parsed.stray_control = true;
+    }
+    if (ch) parsed.text += *ch;
+  }
+  return parsed;
+}
+
+bool OurOwn(const std::string& sequence) {
+  // Cursor moves, colours, and the private modes for the cursor and synchronised output.
+  if (sequence.size() < 3 || sequence[1] != '[') return false;
+  const char final_byte = sequence.back();
+  const std::string body = sequence.substr(2, sequence.size() - 3);
+  if (final_byte == 'H' || final_byte == 'm') {
+    return body.find_first_not_of("0123456789;") == std::string::npos;
+  }
+  return body == "?25" || body == "?2026";
+}
+
+TEST_F(TtyPageTest, HostileTextMemoryNeverReachesTheTerminalUnmapped) {
+  // Everything a file could hold: ESC [ 2 J, an OSC title, BEL, C1 controls, every byte.
+  const std::string hostile = std::string(
+      "\x1b[2J\x1b]0;owned\x07\x9b"
+      "31m\x90q\x9c\x85\x8d\x84\x7f\x00",
+      22);
+  for (size_t i = 0; i < hostile.size(); ++i) {
+    Poke(static_cast<int>(i), 2, static_cast<uint8_t>(hostile[i]), 0x07);
+  }
+  for (int i = 0; i < 256; ++i) Poke(i % 80, 4 + i / 80, static_cast<uint8_t>(i), 0x9F);
+
+  TtyRenderer renderer;
+  for (int64_t frame : {0, 16}) {
+    const std::string out = renderer.Render(Page(frame));
+    const Parsed parsed = ParseOutput(out);
+    EXPECT_FALSE(parsed.stray_control) << "frame " << frame;
+    for (const std::string& sequence : parsed.sequences) {
+      EXPECT_TRUE(OurOwn(sequence)) << "sequence ESC" << sequence.substr(1);
+    }
+  }
+  pc::GotoXY(1, 25);
+  const Parsed final_page = ParseOutput(pc::FinalPageText(Page()));
+  EXPECT_FALSE(final_page.stray_control);
+  for (const std::string& sequence : final_page.sequences) EXPECT_TRUE(OurOwn(sequence));
+  // The ESC of memory is drawn as its glyph, the arrow.
+  EXPECT_NE(final_page.text.find(U"\u2190[2J\u2190]0;owned\u2022\u00A2"), std::u32string::npos);
+}
+
+TEST_F(TtyPageTest, OnlyChangesAreRedrawnAndNothingWhenNothingChanged) {
+  TtyRenderer renderer;
+  const std::string first = renderer.Render(Page());
+  EXPECT_NE(first.find("\x1b[?2026h"), std::string::npos);
+  EXPECT_NE(first.find("\x1b[?2026l"), std::string::npos);
+  EXPECT_EQ(ParseOutput(first).text.size(), 80u * 25u);  // every cell, once
+  EXPECT_EQ(renderer.Render(Page()), "");
+
+  Poke(40, 10, 'X', 0x4F);
+  Poke(42, 10, 'Y', 0x4F);
+  std::string out = renderer.Render(Page());
+  // One jump to row 11 column 41, the two cells and the one between, then the cursor.
+  EXPECT_NE(out.find("\x1b[11;41H"), std::string::npos);
+  EXPECT_EQ(ParseOutput(out).text, U"X Y");
+  EXPECT_EQ(out.find("\x1b[?25h"), out.rfind("\x1b[?25h"));
+
+  // Colour sequences only where the colour changes.
+  Poke(0, 12, 'a', 0x07);
+  Poke(1, 12, 'b', 0x07);
+  Poke(2, 12, 'c', 0x1F);
+  out = renderer.Render(Page());
+  size_t colours = 0;
+  for (const std::string& sequence : ParseOutput(out).sequences) colours += sequence.back() == 'm';
+  EXPECT_EQ(colours, 2u);
+
+  // A moved cursor alone is redrawn; Invalidate draws everything again.
+  pc::GotoXY(1, 20);
+  out = renderer.Render(Page());
+  EXPECT_TRUE(ParseOutput(out).text.empty());
+  EXPECT_NE(out.find("\x1b[20;1H\x1b[?25h"), std::string::npos);
+  renderer.Invalidate();
+  EXPECT_EQ(ParseOutput(renderer.Render(Page())).text.size(), 80u * 25u);
+}
+
+TEST_F(TtyPageTest, FinalPageEndsAtTheCursorRow) {
+  pc::ClrScr();
+  pc::WriteLn("first");
+  for (int column = 0; column < 80; ++column) Poke(column, 1, ' ', 0x17);  // blank but blue: kept
+  struct Case {
+    int column, row;  // 1-based, as GotoXY
+    size_t lines;
+  };
+  // The prompt follows on the cursor's row when nothing stands left of the cursor there.
+  for (const Case c : {Case{1, 3, 2}, Case{1, 1, 0}, Case{3, 1, 1}, Case{1, 25, 24}}) {
+    pc::GotoXY(c.column, c.row);
+    const std::string text = pc::FinalPageText(Page());
+    size_t lines = 0;
+    for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at + 1)) {
+      ++lines;
+    }
+    EXPECT_EQ(lines, c.lines) << "cursor " << c.column << "," << c.row;
+  }
+  pc::GotoXY(1, 3);
+  const std::u32string text = ParseOutput(pc::FinalPageText(Page())).text;
+  EXPECT_EQ(text, U"first\r\n" + std::u32string(80, U' ') + U"\r\n");
+}
+
+}  // namespace

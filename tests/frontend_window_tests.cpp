@@ -1,0 +1,173 @@
+// The window's arithmetic and the parts of the live front ends that need no display: where the
+// picture goes, when a frame changed, when a frame is due, and the mixer the sound comes from.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/audio/mixer.h"
+#include "platform/frame_clock.h"
+#include "platform/frontends/display_state.h"
+#include "platform/frontends/frame_pacer.h"
+#include "platform/frontends/window_geometry.h"
+#include "tests/machine_fixture.h"
+
+namespace {
+
+using testing_support::MachineTest;
+
+TEST(WindowGeometryTest, PictureLayouts) {
+  struct Case {
+    int window_width, window_height;
+    bool square;
+    pc::PictureLayout expected;
+  };
+  const Case cases[] = {
+      // 4:3 in a 4:3 window: enlarged 2x2 then brought down to 960x720 with filtering.
+      {960, 720, false, {0, 0, 960, 720, 2, 2, false}},
+      // A wide window letterboxes left and right, a tall one top and bottom.
+      {1920, 1080, false, {240, 0, 1440, 1080, 2, 3, false}},
+      {800, 1000, false, {0, 200, 800, 600, 2, 2, false}},
+      // Square pixels: the largest whole scale that fits, centred; never below 1.
+      {720, 400, true, {0, 0, 720, 400, 1, 1, true}},
+      {1920, 1080, true, {240, 140, 1440, 800, 2, 2, true}},
+      {1000, 500, true, {140, 50, 720, 400, 1, 1, true}},
+      {300, 200, true, {-210, -100, 720, 400, 1, 1, true}},
+  };
+  for (const Case& c : cases) {
+    const pc::PictureLayout layout =
+        pc::LayoutPicture(c.window_width, c.window_height, 720, 400, c.square);
+    const pc::PictureLayout& e = c.expected;
+    EXPECT_EQ((std::vector<int>{layout.x, layout.y, layout.width, layout.height, layout.scale_x,
+                                layout.scale_y, layout.exact}),
+              (std::vector<int>{e.x, e.y, e.width, e.height, e.scale_x, e.scale_y, e.exact}))
+        << c.window_width << "x" << c.window_height << (c.square ? " square" : " 4:3");
+  }
+  // A 320x200 picture at 4:3 is whole multiples 5x6 of 1600x1200 when the window is that big.
+  const pc::PictureLayout vga = pc::LayoutPicture(1600, 1200, 320, 200, false);
+  EXPECT_EQ(vga.scale_x, 5);
+  EXPECT_EQ(vga.scale_y, 6);
+  EXPECT_TRUE(vga.exact);
+  // Nothing to draw in a window of no size.
+  EXPECT_EQ(pc::LayoutPicture(0, 0, 720, 400, false).width, 0);
+}
+
+TEST(WindowGeometryTest, InitialWindowFitsTheScreen) {
+  EXPECT_EQ(pc::InitialWindowSize(1920, 1080, 720, 400, true).width, 1440);
+  EXPECT_EQ(pc::InitialWindowSize(1024, 768, 720, 400, true).width, 720);
+  EXPECT_EQ(pc::InitialWindowSize(640, 480, 720, 400, true).width, 720);  // never below 1x
+  const pc::WindowSize monitor = pc::InitialWindowSize(1920, 1080, 720, 400, false);
+  EXPECT_EQ(monitor.width * 3, monitor.height * 4);
+  EXPECT_LE(monitor.height, 1080 * 9 / 10);
+  EXPECT_EQ(monitor.height, 960);
+}
+
+class DisplayStateTest : public MachineTest {
+ protected:
+  std::vector<uint8_t> State(int64_t frame) {
+    std::vector<uint8_t> state;
+    pc::CaptureDisplayState(machine().vga(), frame, state);
+    return state;
+  }
+};
+
+TEST_F(DisplayStateTest, ChangesExactlyWhenThePictureCan) {
+  const std::vector<uint8_t> before = State(0);
+  EXPECT_EQ(State(1), before);  // same blink and cursor phases
+  EXPECT_NE(State(8), before);  // the cursor blinks
+
+  pc::bios::SetCursorShape(0x2000);  // cursor off: only the character blink phase matters
+  const std::vector<uint8_t> no_cursor = State(0);
+  EXPECT_EQ(State(8), no_cursor);
+  EXPECT_EQ(State(16), no_cursor);  // and only with a blinking character on the screen
+  auto memory = pc::Segment(0xB800);
+  memory[24 * 160 + 159] = 0x8F;  // the bottom right cell blinks
+  EXPECT_NE(State(16), State(0));
+  memory[24 * 160 + 159] = 0x0F;
+  memory[26 * 160 + 1] = 0x8F;  // below the screen: it does not count
+  EXPECT_EQ(State(16), State(0));
+  memory[24 * 160 + 159] = 0x8F;
+  pc::bios::SetBlink(false);
+  EXPECT_EQ(State(16), State(0));
+
+  const std::vector<uint8_t> still = State(0);
+  memory[32766] = 'x';  // the last cell of the shown memory
+  EXPECT_NE(State(0), still);
+  const std::vector<uint8_t> written = State(0);
+  memory[40000] = 'x';  // never shown in text mode
+  EXPECT_EQ(State(0), written);
+  pc::PortOut(0x3C8, 200);
+  pc::PortOut(0x3C9, 1);  // a DAC entry
+  EXPECT_NE(State(0), written);
+}
+
+TEST(FramePacerTest, FramesAreDueAtTheirWallClockMomentAndLostTimeIsGivenUp) {
+  pc::FramePacer pacer;
+  const int64_t t0 = 5'000'000'000;
+  const int64_t frame_ns = pc::FrameStartNs(1);
+  EXPECT_EQ(pacer.DeadlineNs(frame_ns, t0), t0);  // the first frame ties the clocks
+  EXPECT_EQ(pacer.DeadlineNs(pc::FrameStartNs(2), t0 + 1'000), t0 - frame_ns + pc::FrameStartNs(2));
+  // 70 frames later, on time or a little late: still the same tie.
+  EXPECT_EQ(pacer.DeadlineNs(pc::FrameStartNs(71), t0 + 1'000'000'000),
+            t0 - frame_ns + pc::FrameStartNs(71));
+  EXPECT_FALSE(pc::FramePacer::Late(t0, t0 + frame_ns / 2));
+  EXPECT_TRUE(pc::FramePacer::Late(t0, t0 + frame_ns * 2));
+  // Late frames are not presented, but a host that stays behind still shows a picture now and
+  // then.
+  EXPECT_TRUE(pacer.ShouldPresent(t0, t0));
+  EXPECT_FALSE(pacer.ShouldPresent(t0, t0 + frame_ns * 2));
+  EXPECT_TRUE(pacer.ShouldPresent(t0 + frame_ns, t0 + frame_ns + 1'000));
+  EXPECT_TRUE(pacer.ShouldPresent(t0, t0 + pc::FramePacer::kMaxLagNs + frame_ns * 2));
+  // Stopped for a second: the next frame is due now, not a second ago.
+  const int64_t later = t0 + 3'000'000'000;
+  EXPECT_EQ(pacer.DeadlineNs(pc::FrameStartNs(72), later), later);
+  EXPECT_EQ(pacer.DeadlineNs(pc::FrameStartNs(73), later),
+            later + pc::FrameStartNs(73) - pc::FrameStartNs(72));
+}
+
+TEST(FramePacerTest, SleepsUntilTheDeadline) {
+  const int64_t deadline = pc::WallNowNs() + 3'000'000;
+  pc::SleepUntilWallNs(deadline);
+  EXPECT_GE(pc::WallNowNs(), deadline);
+  pc::SleepUntilWallNs(deadline - 1'000'000'000);  // a past deadline returns at once
+}
+
+// A source of a constant level, to see what the mixer does with sources.
+class Level : public pc::AudioSource {
+ public:
+  explicit Level(int32_t level) : level_(level) {}
+  void Mix(int32_t* mix, size_t frames, int) override {
+    for (size_t i = 0; i < frames; ++i) mix[i] += level_;
+  }
+
+ private:
+  int32_t level_;
+};
+
+TEST(MixerTest, SilenceSumsAndClipping) {
+  pc::Mixer mixer(48'000);
+  std::vector<int16_t> samples(512, 77);
+  mixer.Render(samples.data(), samples.size());
+  EXPECT_EQ(samples, std::vector<int16_t>(512, 0));
+
+  Level loud(30'000);
+  Level quiet(-1'000);
+  mixer.AddSource(&loud);
+  mixer.AddSource(&loud);  // once only
+  mixer.Render(samples.data(), samples.size());
+  EXPECT_EQ(samples, std::vector<int16_t>(512, 30'000));
+  mixer.AddSource(&quiet);
+  mixer.Render(samples.data(), 2);
+  EXPECT_EQ(samples[0], 29'000);
+  Level louder(10'000);
+  mixer.AddSource(&louder);
+  mixer.Render(samples.data(), 2);
+  EXPECT_EQ(samples[1], 32'767);  // clipped, not wrapped
+  mixer.RemoveSource(&loud);
+  mixer.RemoveSource(&quiet);
+  mixer.RemoveSource(&louder);
+  mixer.Render(samples.data(), 2);
+  EXPECT_EQ(samples[0], 0);
+}
+
+}  // namespace
