@@ -1,6 +1,7 @@
 #include "platform/composer.h"
 
 #include <array>
+#include <cstring>
 
 namespace pc {
 namespace {
@@ -9,19 +10,23 @@ constexpr int kTextWidth = 720;
 constexpr int kTextHeight = 400;
 constexpr uint32_t kTextCells = kTextMemoryBytes / 2;
 
-struct Rgb {
-  uint8_t r, g, b;
-};
+// A pixel as it lies in RgbaImage::pixels: red, green, blue, alpha.
+uint32_t Pixel(uint8_t r, uint8_t g, uint8_t b) {
+  const uint8_t bytes[4] = {r, g, b, 0xFF};
+  uint32_t pixel = 0;
+  std::memcpy(&pixel, bytes, 4);
+  return pixel;
+}
 
 // The 16 text colours as the attribute controller and the DAC turn them into light.
-std::array<Rgb, 16> TextColours(const Vga& vga) {
-  std::array<Rgb, 16> colours{};
+std::array<uint32_t, 16> TextColours(const Vga& vga) {
+  std::array<uint32_t, 16> colours{};
   const uint8_t colour_select = vga.attribute(0x14);
   for (int c = 0; c < 16; ++c) {
     const int entry =
         ((vga.attribute(c) & 0x3F) | ((colour_select & 0x0C) << 4)) & vga.pel_mask();
     const DacColour& dac = vga.dac()[static_cast<size_t>(entry)];
-    colours[static_cast<size_t>(c)] = {Dac6To8(dac.red), Dac6To8(dac.green), Dac6To8(dac.blue)};
+    colours[static_cast<size_t>(c)] = Pixel(Dac6To8(dac.red), Dac6To8(dac.green), Dac6To8(dac.blue));
   }
   return colours;
 }
@@ -29,9 +34,9 @@ std::array<Rgb, 16> TextColours(const Vga& vga) {
 void ComposeText(const Vga& vga, int64_t frame, RgbaImage& image) {
   image.width = kTextWidth;
   image.height = kTextHeight;
-  image.pixels.assign(static_cast<size_t>(kTextWidth * kTextHeight * 4), 0);
+  image.pixels.resize(static_cast<size_t>(kTextWidth * kTextHeight * 4));  // all overwritten
 
-  const std::array<Rgb, 16> colours = TextColours(vga);
+  const std::array<uint32_t, 16> colours = TextColours(vga);
   const auto& memory = vga.text_segment();
   const auto& font = vga.font();
   const int char_height = vga.max_scan_line() + 1;
@@ -69,17 +74,13 @@ void ComposeText(const Vga& vga, int64_t frame, RgbaImage& image) {
         bits = 0xFF;
         ninth = 1;
       }
-      const Rgb& fg = colours[static_cast<size_t>(foreground)];
-      const Rgb& bg = colours[static_cast<size_t>(background)];
-      for (int dot = 0; dot < 9; ++dot) {
-        const bool lit = dot < 8 ? (bits & (0x80 >> dot)) != 0 : ninth != 0;
-        const Rgb& c = lit ? fg : bg;
-        out[0] = c.r;
-        out[1] = c.g;
-        out[2] = c.b;
-        out[3] = 0xFF;
-        out += 4;
-      }
+      const uint32_t fg = colours[static_cast<size_t>(foreground)];
+      const uint32_t bg = colours[static_cast<size_t>(background)];
+      uint32_t dots[9];
+      for (int dot = 0; dot < 8; ++dot) dots[dot] = (bits & (0x80 >> dot)) != 0 ? fg : bg;
+      dots[8] = ninth != 0 ? fg : bg;
+      std::memcpy(out, dots, sizeof dots);
+      out += sizeof dots;
     }
   }
 }

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <ctime>
-#include <initializer_list>  // frame_clock.h uses one
 
 #include "platform/frame_clock.h"
 

@@ -23,6 +23,7 @@
 #include "platform/frontends/frame_pacer.h"
 #include "platform/frontends/live.h"
 #include "platform/frontends/pc_keys.h"
+#include "platform/frontends/picture_scaler.h"
 #include "platform/frontends/window_geometry.h"
 #include "platform/machine.h"
 
@@ -158,9 +159,8 @@ class SdlFrontEnd final : public LiveFrontEnd {
   // (true) only after the run, on a key or close.
   bool WaitUntil(Machine& machine, int64_t deadline_ns, bool running);
   void Present(const Machine& machine, int64_t frame);
-  void Draw();
-  bool CreatePictureTexture();
-  void MarkStale(int top, int bottom);
+  // Brings picture rows [top, bottom) to the window; the whole window after a resize.
+  void Draw(int top, int bottom);
   void SaveScreenshot(const Machine& machine);
   void StartAudio();
   void OpenAudioDevice();
@@ -168,11 +168,7 @@ class SdlFrontEnd final : public LiveFrontEnd {
   LiveOptions options_;
   bool video_started_ = false;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* picture_ = nullptr;
-  SDL_Texture* scaled_ = nullptr;  // the picture at whole multiples, for the filtered step
-  int scaled_width_ = 0;
-  int scaled_height_ = 0;
+  PictureScaler scaler_;
   SDL_AudioDeviceID audio_device_ = 0;
 
   FramePacer pacer_;
@@ -180,28 +176,23 @@ class SdlFrontEnd final : public LiveFrontEnd {
   std::vector<uint8_t> shown_state_;  // what the picture texture holds
   std::vector<uint8_t> state_;
   bool picture_valid_ = false;
-  bool needs_draw_ = true;  // exposed, resized, or a new picture
+  bool window_stale_ = true;  // exposed or resized: every pixel of the window is drawn again
   RgbaImage image_;
-  RgbaImage shown_image_;  // what the picture texture holds
-  // The rows of the picture not yet carried into the scaled texture (top inclusive, bottom
-  // exclusive): a blinking cursor redraws one text row, not the whole screen.
-  int stale_top_ = 0;
-  int stale_bottom_ = kPictureHeight;
+  RgbaImage shown_image_;  // the picture the window shows
   // The last key went to the program as a key: the text SDL makes of it is not typed again.
   bool swallow_text_ = false;
 };
 
 SdlFrontEnd::~SdlFrontEnd() {
   if (audio_device_ != 0) SDL_CloseAudioDevice(audio_device_);
-  if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
-  if (picture_ != nullptr) SDL_DestroyTexture(picture_);
-  if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (video_started_) SDL_Quit();
 }
 
 bool SdlFrontEnd::Start(std::string& error) {
-  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // frames follow the emulated 70 Hz, not the monitor
+  // The picture is scaled here, row by row, into the window's own pixels: a changed text row
+  // costs a few window rows on any machine, where a GPU renderer redraws the whole window.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
   if (!HaveWindowSystem() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open a window: ") +
@@ -225,9 +216,7 @@ bool SdlFrontEnd::Start(std::string& error) {
   } else {
     SDL_SetWindowMinimumSize(window_, 320, 240);
   }
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
-  if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (renderer_ == nullptr || !CreatePictureTexture()) {
+  if (SDL_GetWindowSurface(window_) == nullptr) {
     error = std::string("cannot draw in a window: ") + SDL_GetError();
     return false;
   }
@@ -270,26 +259,6 @@ void SdlFrontEnd::OpenAudioDevice() {
   }
 }
 
-bool SdlFrontEnd::CreatePictureTexture() {
-  if (picture_ != nullptr) SDL_DestroyTexture(picture_);
-  if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
-  scaled_ = nullptr;
-  scaled_width_ = scaled_height_ = 0;
-  picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
-                               kPictureWidth, kPictureHeight);
-  if (picture_ == nullptr) return false;
-  SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
-  picture_valid_ = false;
-  needs_draw_ = true;
-  MarkStale(0, kPictureHeight);
-  return true;
-}
-
-void SdlFrontEnd::MarkStale(int top, int bottom) {
-  stale_top_ = std::min(stale_top_, top);
-  stale_bottom_ = std::max(stale_bottom_, bottom);
-}
-
 void SdlFrontEnd::OnFrame(Machine& machine, int64_t frame_start_ns) {
   ++stats_.frames;
   const int64_t now_ns = WallNowNs();
@@ -328,15 +297,8 @@ SdlFrontEnd::Meaning SdlFrontEnd::Handle(const SDL_Event& event, Machine& machin
       }
       if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
           event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-        needs_draw_ = true;
+        window_stale_ = true;
       }
-      return Meaning::kNothing;
-    case SDL_RENDER_TARGETS_RESET:
-      needs_draw_ = true;
-      MarkStale(0, kPictureHeight);
-      return Meaning::kNothing;
-    case SDL_RENDER_DEVICE_RESET:
-      CreatePictureTexture();
       return Meaning::kNothing;
     case SDL_KEYDOWN:
       return HandleKeyDown(event.key, machine, running);
@@ -357,7 +319,7 @@ SdlFrontEnd::Meaning SdlFrontEnd::HandleKeyDown(const SDL_KeyboardEvent& event, 
   if (modifiers.alt && (keysym.sym == SDLK_RETURN || keysym.sym == SDLK_KP_ENTER)) {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    needs_draw_ = true;
+    window_stale_ = true;
     return Meaning::kNothing;
   }
   if (keysym.scancode == SDL_SCANCODE_PRINTSCREEN) {
@@ -400,78 +362,63 @@ void SdlFrontEnd::HandleText(const char* text, Machine& machine) {
 
 void SdlFrontEnd::Present(const Machine& machine, int64_t frame) {
   CaptureDisplayState(machine.vga(), frame, state_);
+  int top = 0;
+  int bottom = 0;
   if (!picture_valid_ || state_ != shown_state_) {
     ComposeDisplay(machine.vga(), frame, image_);
-    if (image_.width == kPictureWidth && image_.height == kPictureHeight) {
-      // Only the rows that changed travel to the textures.
-      constexpr size_t kRowBytes = kPictureWidth * 4;
-      int top = 0;
-      int bottom = kPictureHeight;
-      if (picture_valid_ && shown_image_.pixels.size() == image_.pixels.size()) {
-        auto row_differs = [&](int y) {
-          const size_t at = static_cast<size_t>(y) * kRowBytes;
-          return std::memcmp(&image_.pixels[at], &shown_image_.pixels[at], kRowBytes) != 0;
-        };
-        while (top < bottom && !row_differs(top)) ++top;
-        while (bottom > top && !row_differs(bottom - 1)) --bottom;
-      }
-      if (top < bottom) {
-        const SDL_Rect rows = {0, top, kPictureWidth, bottom - top};
-        SDL_UpdateTexture(picture_, &rows, &image_.pixels[static_cast<size_t>(top) * kRowBytes],
-                          static_cast<int>(kRowBytes));
-        MarkStale(top, bottom);
-      }
-      shown_image_.pixels.swap(image_.pixels);
-      shown_image_.width = image_.width;
-      shown_image_.height = image_.height;
+    if (image_.width != shown_image_.width || image_.height != shown_image_.height) {
+      window_stale_ = true;  // another mode: the picture's place in the window changes
     }
+    // Only the rows that changed travel to the window.
+    const size_t row_bytes = static_cast<size_t>(image_.width) * 4;
+    bottom = image_.height;
+    if (picture_valid_ && shown_image_.pixels.size() == image_.pixels.size()) {
+      auto row_differs = [&](int y) {
+        const size_t at = static_cast<size_t>(y) * row_bytes;
+        return std::memcmp(&image_.pixels[at], &shown_image_.pixels[at], row_bytes) != 0;
+      };
+      while (top < bottom && !row_differs(top)) ++top;
+      while (bottom > top && !row_differs(bottom - 1)) --bottom;
+    }
+    std::swap(shown_image_, image_);
     shown_state_.swap(state_);
     picture_valid_ = true;
-    needs_draw_ = true;
   }
-  if (!needs_draw_) return;
-  Draw();
-  needs_draw_ = false;
+  if (window_stale_) {
+    top = 0;
+    bottom = shown_image_.height;
+  }
+  if (top >= bottom) return;
+  Draw(top, bottom);
   ++stats_.presented;
 }
 
-void SdlFrontEnd::Draw() {
-  int width = 0;
-  int height = 0;
-  SDL_GetRendererOutputSize(renderer_, &width, &height);
-  const PictureLayout layout =
-      LayoutPicture(width, height, kPictureWidth, kPictureHeight, options_.square_pixels);
-  SDL_SetRenderTarget(renderer_, nullptr);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  const SDL_Rect target = {layout.x, layout.y, layout.width, layout.height};
-  SDL_Texture* shown = picture_;
-  if (!layout.exact && SDL_RenderTargetSupported(renderer_) == SDL_TRUE) {
-    const int scaled_width = kPictureWidth * layout.scale_x;
-    const int scaled_height = kPictureHeight * layout.scale_y;
-    if (scaled_ == nullptr || scaled_width != scaled_width_ || scaled_height != scaled_height_) {
-      if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
-      scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
-                                  scaled_width, scaled_height);
-      scaled_width_ = scaled_width;
-      scaled_height_ = scaled_height;
-      if (scaled_ != nullptr) SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
-      MarkStale(0, kPictureHeight);
+void SdlFrontEnd::Draw(int top, int bottom) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
+  if (surface == nullptr || surface->format->BytesPerPixel != 4) return;
+  const SDL_PixelFormat& format = *surface->format;
+  const PixelLayout pixel_layout = {format.Rshift, format.Gshift, format.Bshift, format.Amask};
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  auto* pixels = static_cast<uint32_t*>(surface->pixels);
+  const int pitch_pixels = surface->pitch / 4;
+  if (window_stale_) {
+    const PictureLayout layout = LayoutPicture(surface->w, surface->h, shown_image_.width,
+                                               shown_image_.height, options_.square_pixels);
+    scaler_.SetLayout(layout, shown_image_.width, shown_image_.height);
+    for (int y = 0; y < surface->h; ++y) {
+      std::fill_n(pixels + static_cast<ptrdiff_t>(y) * pitch_pixels, surface->w, format.Amask);
     }
-    if (scaled_ != nullptr && stale_top_ < stale_bottom_ &&
-        SDL_SetRenderTarget(renderer_, scaled_) == 0) {
-      const SDL_Rect from = {0, stale_top_, kPictureWidth, stale_bottom_ - stale_top_};
-      const SDL_Rect to = {0, stale_top_ * layout.scale_y, scaled_width,
-                           (stale_bottom_ - stale_top_) * layout.scale_y};
-      SDL_RenderCopy(renderer_, picture_, &from, &to);
-      SDL_SetRenderTarget(renderer_, nullptr);
-      stale_top_ = kPictureHeight;
-      stale_bottom_ = 0;
-    }
-    if (scaled_ != nullptr && stale_top_ >= stale_bottom_) shown = scaled_;
   }
-  SDL_RenderCopy(renderer_, shown, nullptr, &target);
-  SDL_RenderPresent(renderer_);
+  const PictureScaler::Rows rows =
+      scaler_.Scale(shown_image_, top, bottom, pixels, pitch_pixels, pixel_layout);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (window_stale_) {
+    SDL_UpdateWindowSurface(window_);
+    window_stale_ = false;
+  } else if (rows.first < rows.last) {
+    const SDL_Rect changed = {0, rows.first, surface->w, rows.last - rows.first};
+    SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+  }
 }
 
 void SdlFrontEnd::SaveScreenshot(const Machine& machine) {

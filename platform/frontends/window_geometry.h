@@ -1,15 +1,14 @@
 // Where the picture goes in the window. A VGA monitor showed every mode at 4:3, so the 720x400
-// text picture has pixels 1.35 times as tall as wide. To stay crisp the picture is first enlarged
-// by whole multiples (nearest neighbour) to at least the size it is shown at, then brought to the
-// letterboxed 4:3 rectangle with linear filtering; with square pixels it is shown at the largest
-// whole multiple that fits.
+// text picture has pixels 1.35 times as tall as wide: it fills the largest letterboxed 4:3
+// rectangle (PictureScaler keeps its pixels crisp there); with square pixels it is shown at the
+// largest whole multiple that fits.
 #pragma once
 
 namespace pc {
 
 struct PictureLayout {
   int x = 0, y = 0, width = 0, height = 0;  // the rectangle in the window's pixels
-  int scale_x = 1, scale_y = 1;             // the whole multiples of the first step
+  int scale_x = 1, scale_y = 1;             // whole multiples of the picture nearest the rectangle
   // The rectangle is exactly the picture at (scale_x, scale_y): one nearest-neighbour step.
   bool exact = true;
 };
