@@ -25,6 +25,7 @@
 #include "platform/frontends/pc_keys.h"
 #include "platform/frontends/picture_scaler.h"
 #include "platform/frontends/window_geometry.h"
+#include "platform/frontends/x11_errors.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -194,6 +195,7 @@ bool SdlFrontEnd::Start(std::string& error) {
   // costs a few window rows on any machine, where a GPU renderer redraws the whole window.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  TolerateVanishedX11Windows();
   if (!HaveWindowSystem() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("cannot open a window: ") +
             (HaveWindowSystem() ? SDL_GetError() : "neither DISPLAY nor WAYLAND_DISPLAY is set");
@@ -462,6 +464,7 @@ void SdlFrontEnd::OnProgramEnd(Machine& machine, int status) {
 }  // namespace
 
 bool SdlDisplayAvailable() {
+  TolerateVanishedX11Windows();
   if (!HaveWindowSystem() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   const bool available = SDL_GetNumVideoDisplays() > 0;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
