@@ -35,10 +35,28 @@ constexpr int kPictureWidth = 720;
 constexpr int kPictureHeight = 400;
 constexpr int kAudioBufferFrames = 1024;
 
-bool HaveWindowSystem() {
-  const char* x11 = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+bool Set(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
+bool HaveWindowSystem() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
+
+// Starts SDL's video on the window system that is there, and on nothing else: left to itself SDL
+// would also try drivers that open no window at all.
+bool StartVideo() {
+  if (!HaveWindowSystem()) return false;
+  TolerateVanishedX11Windows();
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, Set("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver != nullptr &&
+      (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0)) {
+    return true;
+  }
+  SDL_SetError("no window system driver (SDL chose %s)", driver != nullptr ? driver : "none");
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return false;
 }
 
 void AudioCallback(void* user_data, Uint8* stream, int length) {
@@ -195,8 +213,7 @@ bool SdlFrontEnd::Start(std::string& error) {
   // costs a few window rows on any machine, where a GPU renderer redraws the whole window.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  TolerateVanishedX11Windows();
-  if (!HaveWindowSystem() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+  if (!StartVideo()) {
     error = std::string("cannot open a window: ") +
             (HaveWindowSystem() ? SDL_GetError() : "neither DISPLAY nor WAYLAND_DISPLAY is set");
     return false;
@@ -464,8 +481,7 @@ void SdlFrontEnd::OnProgramEnd(Machine& machine, int status) {
 }  // namespace
 
 bool SdlDisplayAvailable() {
-  TolerateVanishedX11Windows();
-  if (!HaveWindowSystem() || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (!StartVideo()) return false;
   const bool available = SDL_GetNumVideoDisplays() > 0;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return available;
