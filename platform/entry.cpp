@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -75,6 +76,13 @@ std::unique_ptr<LiveFrontEnd> OpenDisplay(const ProgramInfo& info, const Platfor
       display = Display::kSdl;
     } else if (TtyAvailable()) {
       display = Display::kTty;
+    } else if (const char* x_display = std::getenv("DISPLAY"); x_display && *x_display) {
+      std::fprintf(stderr,
+                   "%s: the display %s could not be opened and there is no terminal "
+                   "(--display=none runs headless)\n",
+                   info.name, x_display);
+      status = kStatusNoDisplay;
+      return nullptr;
     } else {
       std::fprintf(stderr,
                    "%s: no display and no terminal to run on (--display=none runs headless)\n",

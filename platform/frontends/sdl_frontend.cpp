@@ -34,6 +34,8 @@ namespace {
 constexpr int kPictureWidth = 720;
 constexpr int kPictureHeight = 400;
 constexpr int kAudioBufferFrames = 1024;
+constexpr int kVideoStartAttempts = 5;
+constexpr Uint32 kVideoStartRetryMs = 200;
 
 bool Set(const char* variable) {
   const char* value = std::getenv(variable);
@@ -48,7 +50,13 @@ bool StartVideo() {
   if (!HaveWindowSystem()) return false;
   TolerateVanishedX11Windows();
   SDL_SetHint(SDL_HINT_VIDEODRIVER, Set("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // A display server busy with another client's exit can refuse a moment: a few tries.
+  bool started = false;
+  for (int attempt = 0; attempt < kVideoStartAttempts && !started; ++attempt) {
+    if (attempt > 0) SDL_Delay(kVideoStartRetryMs);
+    started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  }
+  if (!started) return false;
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver != nullptr &&
       (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0)) {
