@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
           zlib1g-dev
           # the window and the terminal front ends, and their end-to-end checks
-          libsdl2-dev xvfb xauth x11-apps xdotool imagemagick tmux)
+          libsdl2-dev libx11-dev xvfb xauth x11-apps xdotool imagemagick tmux)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

@@ -117,8 +117,12 @@ TEST(FramePacerTest, FramesAreDueAtTheirWallClockMomentAndLostTimeIsGivenUp) {
   EXPECT_TRUE(pacer.ShouldPresent(t0, t0));
   EXPECT_FALSE(pacer.ShouldPresent(t0, t0 + frame_ns * 2));
   EXPECT_TRUE(pacer.ShouldPresent(t0 + frame_ns, t0 + frame_ns + 1'000));
-  EXPECT_TRUE(pacer.ShouldPresent(t0, t0 + pc::FramePacer::kMaxLagNs + frame_ns * 2));
-  // Stopped for a second: the next frame is due now, not a second ago.
+  EXPECT_TRUE(
+      pacer.ShouldPresent(t0, t0 + pc::FramePacer::kLatePresentIntervalNs + frame_ns * 2));
+  // A stall of a third of a second is caught up: the frames keep their wall-clock moments.
+  EXPECT_EQ(pacer.DeadlineNs(pc::FrameStartNs(72), t0 + 1'300'000'000),
+            t0 - frame_ns + pc::FrameStartNs(72));
+  // Stopped for seconds: the next frame is due now, not seconds ago.
   const int64_t later = t0 + 3'000'000'000;
   EXPECT_EQ(pacer.DeadlineNs(pc::FrameStartNs(72), later), later);
   EXPECT_EQ(pacer.DeadlineNs(pc::FrameStartNs(73), later),

@@ -34,7 +34,9 @@ bool FramePacer::Late(int64_t deadline_ns, int64_t wall_now_ns) {
 }
 
 bool FramePacer::ShouldPresent(int64_t deadline_ns, int64_t wall_now_ns) {
-  if (Late(deadline_ns, wall_now_ns) && wall_now_ns - last_present_ns_ < kMaxLagNs) return false;
+  if (Late(deadline_ns, wall_now_ns) && wall_now_ns - last_present_ns_ < kLatePresentIntervalNs) {
+    return false;
+  }
   last_present_ns_ = wall_now_ns;
   return true;
 }

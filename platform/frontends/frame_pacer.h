@@ -18,8 +18,12 @@ void SleepUntilWallNs(int64_t deadline_ns);
 
 class FramePacer {
  public:
-  // Further behind than this, the pacer gives up the lost time instead of catching up.
-  static constexpr int64_t kMaxLagNs = 100'000'000;
+  // Further behind than this (the process was stopped, the host swamped), the pacer gives up the
+  // lost time instead of catching up; a shorter stall is caught up, so that emulated time keeps
+  // the wall clock's pace.
+  static constexpr int64_t kMaxLagNs = 1'000'000'000;
+  // While late, a picture is still shown this often.
+  static constexpr int64_t kLatePresentIntervalNs = 100'000'000;
 
   // The wall-clock moment at which the frame starting at emulated frame_start_ns is due, given
   // the wall clock now.
@@ -29,7 +33,7 @@ class FramePacer {
   static bool Late(int64_t deadline_ns, int64_t wall_now_ns);
 
   // Whether to present the frame due at deadline_ns: always when on time, and when late at least
-  // once per kMaxLagNs, so that a host that cannot keep up still shows pictures. Counts it as
+  // once per kLatePresentIntervalNs, so that a host that cannot keep up still shows pictures. Counts it as
   // presented when the answer is yes.
   bool ShouldPresent(int64_t deadline_ns, int64_t wall_now_ns);
 
