@@ -29,18 +29,12 @@ bool WriteFile(const std::string& path, const void* data, size_t size) {
 
 std::string TextDump(const Vga& vga) {
   if (vga.mode() != 3) return {};
-  const DisplayLatches& latches = vga.latches();
-  const int char_height = vga.max_scan_line() + 1;
-  // More than half of the top row scrolled away: the next row is the one a reader sees first.
-  const uint32_t first_cell = latches.start_address +
-                              (latches.preset_row_scan * 2 >= char_height ? 80u : 0u);
+  const uint32_t first_cell = FirstRowStartCell(vga);
   std::string text;
-  const auto& memory = vga.text_segment();
   for (uint32_t row = 0; row < 25; ++row) {
     for (uint32_t column = 0; column < 80; ++column) {
-      const uint32_t cell = first_cell + row * 80 + column;
-      const uint8_t ch = cell < kTextMemoryBytes / 2 ? memory[cell * 2] : 0x20;
-      AppendUtf8(text, Cp437ToUnicode(ch));
+      const ShownCell shown = CellAsShown(vga, first_cell + row * 80 + column, 0);
+      AppendUtf8(text, Cp437ToUnicode(shown.character));
     }
     text += '\n';
   }

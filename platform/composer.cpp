@@ -21,11 +21,8 @@ uint32_t Pixel(uint8_t r, uint8_t g, uint8_t b) {
 // The 16 text colours as the attribute controller and the DAC turn them into light.
 std::array<uint32_t, 16> TextColours(const Vga& vga) {
   std::array<uint32_t, 16> colours{};
-  const uint8_t colour_select = vga.attribute(0x14);
   for (int c = 0; c < 16; ++c) {
-    const int entry =
-        ((vga.attribute(c) & 0x3F) | ((colour_select & 0x0C) << 4)) & vga.pel_mask();
-    const DacColour& dac = vga.dac()[static_cast<size_t>(entry)];
+    const DacColour& dac = vga.dac()[static_cast<size_t>(DacEntryOfTextColour(vga, c))];
     colours[static_cast<size_t>(c)] = Pixel(Dac6To8(dac.red), Dac6To8(dac.green), Dac6To8(dac.blue));
   }
   return colours;
@@ -37,11 +34,8 @@ void ComposeText(const Vga& vga, int64_t frame, RgbaImage& image) {
   image.pixels.resize(static_cast<size_t>(kTextWidth * kTextHeight * 4));  // all overwritten
 
   const std::array<uint32_t, 16> colours = TextColours(vga);
-  const auto& memory = vga.text_segment();
   const auto& font = vga.font();
   const int char_height = vga.max_scan_line() + 1;
-  const bool blink_mode = vga.blink_enabled();
-  const bool blink_off_phase = (frame / 16) % 2 == 1;
   const bool line_graphics = (vga.attribute(0x10) & 0x04) != 0;
 
   const int cursor_start = vga.crtc(0x0A) & 0x1F;
@@ -58,15 +52,8 @@ void ComposeText(const Vga& vga, int64_t frame, RgbaImage& image) {
     uint8_t* out = &image.pixels[static_cast<size_t>(y * kTextWidth * 4)];
     for (int column = 0; column < 80; ++column) {
       const uint32_t cell = latches.start_address + static_cast<uint32_t>(row * 80 + column);
-      uint8_t ch = 0;
-      uint8_t attribute = 0;
-      if (cell < kTextCells) {
-        ch = memory[cell * 2];
-        attribute = memory[cell * 2 + 1];
-      }
-      int foreground = attribute & 0x0F;
-      const int background = blink_mode ? (attribute >> 4) & 0x07 : attribute >> 4;
-      if (blink_mode && (attribute & 0x80) != 0 && blink_off_phase) foreground = background;
+      const ShownCell shown = CellAsShown(vga, cell, frame);
+      const uint8_t ch = shown.character;
       uint8_t bits = font[static_cast<size_t>(ch) * kFontSlotBytes + glyph_line];
       int ninth = (line_graphics && ch >= 0xC0 && ch <= 0xDF) ? (bits & 1) : 0;
       if (cursor_shown && cell == cursor_cell && glyph_line >= cursor_start &&
@@ -74,8 +61,8 @@ void ComposeText(const Vga& vga, int64_t frame, RgbaImage& image) {
         bits = 0xFF;
         ninth = 1;
       }
-      const uint32_t fg = colours[static_cast<size_t>(foreground)];
-      const uint32_t bg = colours[static_cast<size_t>(background)];
+      const uint32_t fg = colours[static_cast<size_t>(shown.foreground)];
+      const uint32_t bg = colours[static_cast<size_t>(shown.background)];
       uint32_t dots[9];
       for (int dot = 0; dot < 8; ++dot) dots[dot] = (bits & (0x80 >> dot)) != 0 ? fg : bg;
       dots[8] = ninth != 0 ? fg : bg;
@@ -86,6 +73,29 @@ void ComposeText(const Vga& vga, int64_t frame, RgbaImage& image) {
 }
 
 }  // namespace
+
+int DacEntryOfTextColour(const Vga& vga, int colour) {
+  const uint8_t colour_select = vga.attribute(0x14);
+  return ((vga.attribute(colour) & 0x3F) | ((colour_select & 0x0C) << 4)) & vga.pel_mask();
+}
+
+ShownCell CellAsShown(const Vga& vga, uint32_t cell, int64_t frame) {
+  if (cell >= kTextCells) return {};
+  const auto& memory = vga.text_segment();
+  const uint8_t attribute = memory[cell * 2 + 1];
+  ShownCell shown{memory[cell * 2], attribute & 0x0F, attribute >> 4};
+  if (vga.blink_enabled()) {
+    shown.background &= 0x07;
+    if ((attribute & 0x80) != 0 && (frame / 16) % 2 == 1) shown.foreground = shown.background;
+  }
+  return shown;
+}
+
+uint32_t FirstRowStartCell(const Vga& vga) {
+  const DisplayLatches& latches = vga.latches();
+  const int char_height = vga.max_scan_line() + 1;
+  return latches.start_address + (latches.preset_row_scan * 2 >= char_height ? 80u : 0u);
+}
 
 void ComposeDisplay(const Vga& vga, int64_t frame, RgbaImage& image) {
   ComposeText(vga, frame, image);

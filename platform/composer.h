@@ -23,6 +23,26 @@ struct RgbaImage {
 // Composes the display as it stands in frame `frame` (which decides the blink phases).
 void ComposeDisplay(const Vga& vga, int64_t frame, RgbaImage& image);
 
+// What the composer, the text dump and the terminal agree on about text mode:
+// The DAC entry a text colour (0-15) lights: its palette register, the colour-select bits and
+// the pixel mask.
+int DacEntryOfTextColour(const Vga& vga, int colour);
+
+// A cell of text memory (counted in cells from B800:0000) as frame `frame` shows it: its
+// character and the text colours of its foreground and background. Cells past the text memory
+// are blank; attribute bit 7 blinks (the foreground shows the background 16 frames in 32) or,
+// with blinking off, brightens the background.
+struct ShownCell {
+  uint8_t character = 0;
+  int foreground = 0;
+  int background = 0;
+};
+ShownCell CellAsShown(const Vga& vga, uint32_t cell, int64_t frame);
+
+// The cell at the top left for a reader: the display start rounded to whole rows (with more than
+// half of the top row scrolled away, the next row is the first one seen).
+uint32_t FirstRowStartCell(const Vga& vga);
+
 inline uint8_t Dac6To8(uint8_t value) { return static_cast<uint8_t>(value << 2 | value >> 4); }
 
 }  // namespace pc

@@ -8,13 +8,7 @@
 namespace screen {
 namespace {
 
-constexpr uint8_t kFirstCharacter = 32;
-constexpr uint8_t kLastForeground = 15;
-constexpr uint8_t kLastBackground = 23;
-constexpr uint8_t kNewLine = 24;
-constexpr uint8_t kSpaceRun = 25;
-constexpr uint8_t kCharacterRun = 26;
-constexpr uint8_t kBlinkToggle = 27;
+using namespace crunch_code;
 constexpr uint16_t kRowBytes = 160;
 
 // Stores one cell at a 16-bit offset; the attribute byte wraps on its own when the cell
@@ -51,7 +45,7 @@ void UncrunchInto(std::span<const uint8_t> stream, std::span<uint8_t> memory, ui
     } else if (code <= kLastForeground) {
       attribute = static_cast<uint8_t>((attribute & 0xF0) | code);
     } else if (code <= kLastBackground) {
-      attribute = static_cast<uint8_t>((attribute & 0x8F) | (code - 16) << 4);
+      attribute = static_cast<uint8_t>((attribute & 0x8F) | (code - kFirstBackground) << 4);
     } else if (code == kNewLine) {
       line_start = static_cast<uint16_t>(line_start + kRowBytes);
       output = line_start;

@@ -20,6 +20,18 @@
 
 namespace screen {
 
+// The codes of the stream, for the decoder here and the encoder of the screen compiler.
+namespace crunch_code {
+inline constexpr uint8_t kLastForeground = 15;
+inline constexpr uint8_t kFirstBackground = 16;
+inline constexpr uint8_t kLastBackground = 23;
+inline constexpr uint8_t kNewLine = 24;
+inline constexpr uint8_t kSpaceRun = 25;
+inline constexpr uint8_t kCharacterRun = 26;
+inline constexpr uint8_t kBlinkToggle = 27;
+inline constexpr uint8_t kFirstCharacter = 32;
+}  // namespace crunch_code
+
 // A stored screen: the crunched stream and its length, kept beside the data.
 struct CrunchedScreen {
   const uint8_t* data;

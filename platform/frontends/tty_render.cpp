@@ -6,17 +6,14 @@
 namespace pc {
 namespace {
 
-constexpr uint32_t kTextCells = kTextMemoryBytes / 2;
 // Unchanged cells between two changed ones in a row are rewritten rather than jumped over when
 // the jump would cost more bytes.
 constexpr int kLongestRewrittenGap = 4;
 
 std::array<Rgb24, 16> TextColours(const Vga& vga) {
   std::array<Rgb24, 16> colours{};
-  const uint8_t colour_select = vga.attribute(0x14);
   for (int c = 0; c < 16; ++c) {
-    const int entry = ((vga.attribute(c) & 0x3F) | ((colour_select & 0x0C) << 4)) & vga.pel_mask();
-    const DacColour& dac = vga.dac()[static_cast<size_t>(entry)];
+    const DacColour& dac = vga.dac()[static_cast<size_t>(DacEntryOfTextColour(vga, c))];
     colours[static_cast<size_t>(c)] = {Dac6To8(dac.red), Dac6To8(dac.green), Dac6To8(dac.blue)};
   }
   return colours;
@@ -56,29 +53,14 @@ TtyPage PageOfDisplay(const Vga& vga, int64_t frame) {
   TtyPage page;
   if (vga.mode() != 3) return page;
   const std::array<Rgb24, 16> colours = TextColours(vga);
-  const DisplayLatches& latches = vga.latches();
-  const int char_height = vga.max_scan_line() + 1;
-  // The same rounding as the text dump: more than half of the top row scrolled away shows the
-  // next row first.
-  const uint32_t first_cell =
-      latches.start_address + (latches.preset_row_scan * 2 >= char_height ? 80u : 0u);
-  const bool blink_mode = vga.blink_enabled();
-  const bool blink_off_phase = (frame / 16) % 2 == 1;
-  const auto& memory = vga.text_segment();
+  const uint32_t first_cell = FirstRowStartCell(vga);  // the same rows as the text dump
   for (int row = 0; row < kTtyRows; ++row) {
     for (int column = 0; column < kTtyColumns; ++column) {
       const uint32_t cell = first_cell + static_cast<uint32_t>(row * kTtyColumns + column);
-      uint8_t ch = 0;
-      uint8_t attribute = 0;
-      if (cell < kTextCells) {
-        ch = memory[cell * 2];
-        attribute = memory[cell * 2 + 1];
-      }
-      int foreground = attribute & 0x0F;
-      const int background = blink_mode ? (attribute >> 4) & 0x07 : attribute >> 4;
-      if (blink_mode && (attribute & 0x80) != 0 && blink_off_phase) foreground = background;
-      page.at(row, column) = {Cp437ToUnicode(ch), colours[static_cast<size_t>(foreground)],
-                              colours[static_cast<size_t>(background)]};
+      const ShownCell shown = CellAsShown(vga, cell, frame);
+      page.at(row, column) = {Cp437ToUnicode(shown.character),
+                              colours[static_cast<size_t>(shown.foreground)],
+                              colours[static_cast<size_t>(shown.background)]};
     }
   }
   const int cursor_start = vga.crtc(0x0A) & 0x1F;

@@ -2,16 +2,13 @@
 
 #include <stdexcept>
 
+#include "screen/crunch.h"
+
 namespace screenc {
 namespace {
 
-constexpr uint8_t kFirstLiteral = 32;
+using namespace screen::crunch_code;
 constexpr uint8_t kSpace = 32;
-constexpr uint8_t kBackgroundBase = 16;
-constexpr uint8_t kNewLine = 24;
-constexpr uint8_t kSpaceRun = 25;
-constexpr uint8_t kCharacterRun = 26;
-constexpr uint8_t kBlinkToggle = 27;
 // Shortest stretches worth a run code: a space run costs 2 bytes, a character run 3.
 constexpr int kShortestSpaceRun = 3;
 constexpr int kShortestCharacterRun = 4;
@@ -20,7 +17,7 @@ constexpr int kShortestCharacterRun = 4;
 void ChangeAttribute(std::vector<uint8_t>& out, uint8_t from, uint8_t to) {
   const int differs = from ^ to;
   if (differs & 0x0F) out.push_back(static_cast<uint8_t>(to & 0x0F));
-  if (differs & 0x70) out.push_back(static_cast<uint8_t>(kBackgroundBase + (to >> 4 & 7)));
+  if (differs & 0x70) out.push_back(static_cast<uint8_t>(kFirstBackground + (to >> 4 & 7)));
   if (differs & 0x80) out.push_back(kBlinkToggle);
 }
 
@@ -30,7 +27,7 @@ void PutCells(std::vector<uint8_t>& out, uint8_t character, int count) {
   const auto n = static_cast<uint8_t>(count - 1);
   if (character == kSpace && count >= kShortestSpaceRun) {
     out.insert(out.end(), {kSpaceRun, n});
-  } else if (character < kFirstLiteral || count >= kShortestCharacterRun) {
+  } else if (character < kFirstCharacter || count >= kShortestCharacterRun) {
     out.insert(out.end(), {kCharacterRun, n, character});
   } else {
     out.insert(out.end(), static_cast<size_t>(count), character);
