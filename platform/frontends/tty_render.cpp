@@ -1,5 +1,7 @@
 #include "platform/frontends/tty_render.h"
 
+#include <utility>
+
 #include "platform/composer.h"
 #include "platform/cp437.h"
 
@@ -34,18 +36,16 @@ void AppendMove(std::string& out, int row, int column) {
 }  // namespace
 
 void AppendColours(std::string& out, const Rgb24& foreground, const Rgb24& background) {
-  out += "\x1b[38;2;";
-  AppendNumber(out, foreground.red);
-  out += ';';
-  AppendNumber(out, foreground.green);
-  out += ';';
-  AppendNumber(out, foreground.blue);
-  out += ";48;2;";
-  AppendNumber(out, background.red);
-  out += ';';
-  AppendNumber(out, background.green);
-  out += ';';
-  AppendNumber(out, background.blue);
+  // SGR 38;2 / 48;2: a 24-bit foreground, then a 24-bit background.
+  for (const auto& [introducer, colour] :
+       {std::pair{"\x1b[38;2;", &foreground}, std::pair{";48;2;", &background}}) {
+    out += introducer;
+    AppendNumber(out, colour->red);
+    out += ';';
+    AppendNumber(out, colour->green);
+    out += ';';
+    AppendNumber(out, colour->blue);
+  }
   out += 'm';
 }
 
