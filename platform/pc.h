@@ -7,8 +7,10 @@
 // passes inside these calls, as it did on the hardware.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
+#include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
@@ -84,6 +86,121 @@ struct DateTime {
 DateTime GetDateTime();    // the DOS clock
 uint32_t TimerTicks();     // the BIOS tick count (18.2 Hz) since midnight, 0040:006C
 
+// ---- DOS (int 21h) --------------------------------------------------------------------------
+// Drives are letters mapped to host directories (C: is the host's root unless --drive maps it;
+// A: and B: are there but never ready). Names are DOS 8.3 names in upper case; a host name that
+// does not fit is seen under a unique alias (NAME~N.EXT) that leads back to it. Only regular
+// files and directories are ever seen: no FIFOs, devices or sockets. Paths take "\" (or "/"),
+// an optional drive letter, "." and "..".
+namespace dos {
+
+// DOS error numbers (as int 21h returns them in AX).
+inline constexpr int kFileNotFound = 2;
+inline constexpr int kPathNotFound = 3;
+inline constexpr int kTooManyOpenFiles = 4;
+inline constexpr int kAccessDenied = 5;
+inline constexpr int kInvalidHandle = 6;
+inline constexpr int kInvalidDrive = 15;
+inline constexpr int kCurrentDirectory = 16;
+inline constexpr int kNoMoreFiles = 18;
+
+// File attributes.
+inline constexpr uint8_t kReadOnly = 0x01;
+inline constexpr uint8_t kHidden = 0x02;
+inline constexpr uint8_t kSysFile = 0x04;
+inline constexpr uint8_t kVolumeId = 0x08;
+inline constexpr uint8_t kDirectory = 0x10;
+inline constexpr uint8_t kArchive = 0x20;
+inline constexpr uint8_t kAnyFile = 0x3F;
+
+// One directory search (the disk transfer area of find first / find next).
+struct SearchRec {
+  uint32_t search = 0;   // the platform's handle of the search in progress
+  uint8_t attr = 0;      // of the entry found
+  uint32_t time = 0;     // DOS packed date and time
+  uint32_t size = 0;     // bytes
+  ShortString<12> name;  // 8.3, upper case, with its dot
+};
+
+// int 21h AH=4Eh / 4Fh. Normal files (read-only and archive ones included) are always returned;
+// hidden (host names beginning with "."), directories and system files only when attributes
+// asks for them. Entries come in the host byte order of their names. Both return 0 or the DOS
+// error (18 once there are no more) and leave it in DosError().
+int FindFirst(std::string_view path_mask, uint8_t attributes, SearchRec& rec);
+int FindNext(SearchRec& rec);
+int DosError();  // the result of the last FindFirst/FindNext
+
+// int 21h AH=41h: deletes a file (never a directory). 0, 2, 3 or 5; 150+ on a write-protected
+// disk (see --fault). Leaves IOResult alone.
+int DeleteFile(std::string_view path);
+// int 21h AH=36h: the total size in bytes of drive (0 = current, 1 = A:, ...), -1 when the drive
+// is not valid or not ready. Below 2 GB, as DOS's 16-bit cluster counts made it.
+int32_t DiskSize(uint8_t drive);
+// int 21h AH=19h / 0Eh: drive 0 = A:.
+uint8_t GetCurrentDrive();
+void SetCurrentDrive(uint8_t drive);
+
+}  // namespace dos
+
+// ---- Runtime: files and directories -------------------------------------------------------------
+// The language runtime's files. With I/O checking on (the default) a failing operation ends the
+// program with a run-time error (the DOS error number, or 100 disk read error, 101 disk write
+// error, 103 file not open, 150 disk is write-protected, 152 drive not ready) raised at the
+// caller's place. Inside a NoIoChecks scope the error is only kept for IOResult, and every file
+// operation does nothing until IOResult has been asked for.
+class NoIoChecks {
+ public:
+  NoIoChecks();
+  ~NoIoChecks();
+  NoIoChecks(const NoIoChecks&) = delete;
+  NoIoChecks& operator=(const NoIoChecks&) = delete;
+
+ private:
+  bool was_checking_;
+};
+
+using Where = std::source_location;
+
+// A file of bytes (an untyped file with records of one byte).
+struct File {
+  ShortString<79> name;
+  int handle = -1;  // -1: closed
+};
+void Assign(File& file, std::string_view name);
+void Reset(File& file, Where where = Where::current());  // opens for reading only
+uint32_t FileSize(File& file, Where where = Where::current());
+uint32_t FilePos(File& file, Where where = Where::current());
+void Seek(File& file, uint32_t position, Where where = Where::current());
+// Reads up to buffer.size() bytes. With count given, the number read is stored there; without
+// it, reading fewer than asked for is error 100.
+void BlockRead(File& file, std::span<uint8_t> buffer, uint16_t* count = nullptr,
+               Where where = Where::current());
+void Close(File& file, Where where = Where::current());
+void Erase(File& file, Where where = Where::current());
+
+// A text file for writing: lines end with CR LF; output goes through a 128-byte buffer that is
+// written out when full and at Close (where a full disk shows as error 101).
+struct Text {
+  ShortString<79> name;
+  int handle = -1;  // -1: closed
+  std::array<char, 128> buffer{};
+  size_t buffered = 0;
+};
+void Assign(Text& file, std::string_view name);
+// Creates the file, or empties an existing one (whose name matches case-insensitively). A name
+// holding a separator, ":", wildcards, control characters or other characters DOS refuses
+// is refused with error 3.
+void Rewrite(Text& file, Where where = Where::current());
+void Write(Text& file, std::string_view text, Where where = Where::current());
+void WriteLn(Text& file, std::string_view text = {}, Where where = Where::current());
+void Close(Text& file, Where where = Where::current());
+
+// Changes the current directory, and with a drive letter the current drive too ("A:" alone
+// changes only the drive).
+void ChDir(std::string_view path, Where where = Where::current());
+// The current directory of drive (0 = current, 1 = A:), as DOS gives it: "C:\ART".
+ShortString<255> GetDir(uint8_t drive = 0);
+
 // ---- Runtime: arguments, ending, errors -------------------------------------------------------
 int ParamCount();
 ShortString<255> ParamStr(int index);  // 0 is the program's full DOS path
@@ -104,6 +221,9 @@ void SetErrorAddr(std::optional<ErrorAddress> address);
 [[noreturn]] void Halt(int code = 0);
 // Ends the program with a run-time error raised at address.
 [[noreturn]] void RunError(int code, ErrorAddress address);
+// The two 16-bit halves that locate a place of the program in a run-time error report: a
+// segment for its source file and the line as offset.
+ErrorAddress ErrorAddressOf(const Where& where);
 
 // The result of the last checked I/O operation, cleared by reading it (0 = success).
 int IOResult();
