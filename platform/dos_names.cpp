@@ -2,21 +2,21 @@
 
 #include <algorithm>
 #include <cctype>
-#include <string_view>
-#include <system_error>
+#include <map>
+#include <set>
+#include <utility>
 
 namespace pc {
 namespace {
 
-bool IsDosNameChar(unsigned char ch) {
-  if (ch >= 0x80) return true;
-  if (std::isalnum(ch)) return true;
-  return std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(ch)) != std::string_view::npos;
+char Upper(char ch) {
+  return static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
 }
 
-std::string Upper(std::string text) {
-  for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-  return text;
+std::string Upper(std::string_view text) {
+  std::string out(text);
+  for (char& ch : out) ch = Upper(ch);
+  return out;
 }
 
 // The characters of part that a DOS name can hold, upper case, at most limit of them.
@@ -24,9 +24,7 @@ std::string Clean(std::string_view part, size_t limit) {
   std::string out;
   for (char ch : part) {
     if (out.size() == limit) break;
-    if (IsDosNameChar(static_cast<unsigned char>(ch))) {
-      out += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    }
+    if (IsDosNameChar(static_cast<unsigned char>(ch))) out += Upper(ch);
   }
   return out;
 }
@@ -34,89 +32,121 @@ std::string Clean(std::string_view part, size_t limit) {
 struct AliasParts {
   std::string stem;       // up to six characters
   std::string extension;  // up to three characters, without the dot
+  bool operator<(const AliasParts& other) const {
+    return std::tie(stem, extension) < std::tie(other.stem, other.extension);
+  }
 };
 
-AliasParts AliasPartsOf(const std::string& name) {
-  std::string_view view(name);
-  while (!view.empty() && view.front() == '.') view.remove_prefix(1);
-  const size_t dot = view.rfind('.');
+AliasParts AliasPartsOf(std::string_view name) {
+  while (!name.empty() && name.front() == '.') name.remove_prefix(1);
+  const size_t dot = name.rfind('.');
   AliasParts parts;
-  parts.stem = Clean(view.substr(0, dot), 6);
+  parts.stem = Clean(name.substr(0, dot), 6);
   if (parts.stem.empty()) parts.stem = "_";
-  if (dot != std::string_view::npos) parts.extension = Clean(view.substr(dot + 1), 3);
+  if (dot != std::string_view::npos) parts.extension = Clean(name.substr(dot + 1), 3);
   return parts;
 }
 
 std::string AliasName(const AliasParts& parts, int number) {
-  std::string suffix = "~" + std::to_string(number);
-  std::string stem = parts.stem.substr(0, 8 - std::min<size_t>(suffix.size(), 7));
-  std::string alias = stem + suffix;
+  const std::string suffix = "~" + std::to_string(number);
+  std::string alias = parts.stem.substr(0, 8 - std::min<size_t>(suffix.size(), 7)) + suffix;
   if (!parts.extension.empty()) alias += "." + parts.extension;
   return alias;
 }
 
+// Fills one part of an FCB-style name from a mask part.
+void FillFcbPart(std::string_view part, char* out, size_t width) {
+  size_t i = 0;
+  for (char ch : part) {
+    if (i == width) break;
+    if (ch == '*') {
+      while (i < width) out[i++] = '?';
+      break;
+    }
+    out[i++] = Upper(ch);
+  }
+  while (i < width) out[i++] = ' ';
+}
+
 }  // namespace
 
-bool FitsDosName(const std::string& name) {
-  if (name.empty() || name == "." || name == "..") return name == "." || name == "..";
+bool IsDosNameChar(unsigned char ch) {
+  if (ch >= 0x80) return true;
+  if (std::isalnum(ch)) return true;
+  return std::string_view("!#$%&'()-@^_`{}~").find(static_cast<char>(ch)) != std::string_view::npos;
+}
+
+bool FitsDosName(std::string_view name) {
+  if (name == "." || name == "..") return true;
   const size_t dot = name.find('.');
-  const std::string stem = name.substr(0, dot);
-  const std::string extension = dot == std::string::npos ? "" : name.substr(dot + 1);
+  const std::string_view stem = name.substr(0, dot);
+  const std::string_view extension = dot == std::string_view::npos ? "" : name.substr(dot + 1);
   if (stem.empty() || stem.size() > 8 || extension.size() > 3) return false;
-  if (dot != std::string::npos && extension.empty()) return false;
-  auto valid = [](const std::string& part) {
+  if (dot != std::string_view::npos && extension.empty()) return false;
+  auto valid = [](std::string_view part) {
     return std::all_of(part.begin(), part.end(),
                        [](char ch) { return IsDosNameChar(static_cast<unsigned char>(ch)); });
   };
   return valid(stem) && valid(extension);
 }
 
-std::string DosNameAmong(const std::string& name, const std::vector<std::string>& siblings) {
-  if (FitsDosName(name)) return Upper(name);
-  const AliasParts parts = AliasPartsOf(name);
-  std::vector<std::string> sorted = siblings;
-  std::sort(sorted.begin(), sorted.end());
-  std::vector<std::string> taken;
-  for (const std::string& sibling : sorted) {
-    if (FitsDosName(sibling)) taken.push_back(Upper(sibling));
+std::vector<std::string> DosNamesOf(const std::vector<std::string>& host_names) {
+  std::vector<std::string> dos(host_names.size());
+  std::set<std::string> taken;
+  std::vector<size_t> needing_alias;
+  for (size_t i = 0; i < host_names.size(); ++i) {
+    const std::string& name = host_names[i];
+    if (FitsDosName(name) && taken.insert(Upper(name)).second) {
+      dos[i] = Upper(name);
+    } else {
+      needing_alias.push_back(i);
+    }
   }
-  int number = 0;
-  std::string alias;
-  for (const std::string& sibling : sorted) {
-    if (FitsDosName(sibling)) continue;
-    const AliasParts other = AliasPartsOf(sibling);
-    if (other.stem != parts.stem || other.extension != parts.extension) continue;
+  std::map<AliasParts, int> last_number;
+  for (size_t i : needing_alias) {
+    const AliasParts parts = AliasPartsOf(host_names[i]);
+    int& number = last_number[parts];
+    std::string alias;
     do {
       alias = AliasName(parts, ++number);
-    } while (std::find(taken.begin(), taken.end(), alias) != taken.end());
-    if (sibling == name) return alias;
+    } while (taken.count(alias) != 0);
+    taken.insert(alias);
+    dos[i] = alias;
   }
-  // Not among the siblings: the next free number.
-  do {
-    alias = AliasName(parts, ++number);
-  } while (std::find(taken.begin(), taken.end(), alias) != taken.end());
-  return alias;
+  return dos;
 }
 
-std::string DosPathOf(const std::filesystem::path& host_path) {
-  std::error_code error;
-  std::filesystem::path absolute = std::filesystem::absolute(host_path, error).lexically_normal();
-  std::string dos = "C:";
-  std::filesystem::path walked = "/";
-  for (const auto& part : absolute.relative_path()) {
-    const std::string name = part.string();
-    if (name.empty()) continue;
-    std::vector<std::string> siblings;
-    for (std::filesystem::directory_iterator it(walked, error), end; !error && it != end;
-         it.increment(error)) {
-      siblings.push_back(it->path().filename().string());
-    }
-    error.clear();
-    dos += "\\" + DosNameAmong(name, siblings);
-    walked /= part;
+std::string DosNameOfComponent(std::string_view component) {
+  if (component == "." || component == "..") return std::string(component);
+  const size_t dot = component.find('.');
+  std::string name = Upper(component.substr(0, std::min<size_t>(dot, 8)));
+  if (dot != std::string_view::npos) {
+    name += '.';
+    name += Upper(component.substr(dot + 1, 3));
   }
-  if (dos == "C:") dos += "\\";
-  return dos;
+  return name;
+}
+
+FcbName FcbPatternOf(std::string_view mask) {
+  FcbName fcb{};
+  if (mask == "." || mask == "..") {
+    FillFcbPart(mask, fcb.data(), 8);
+    FillFcbPart("", fcb.data() + 8, 3);
+    return fcb;
+  }
+  const size_t dot = mask.find('.');
+  FillFcbPart(mask.substr(0, dot), fcb.data(), 8);
+  FillFcbPart(dot == std::string_view::npos ? std::string_view() : mask.substr(dot + 1),
+              fcb.data() + 8, 3);
+  return fcb;
+}
+
+bool MatchesFcbPattern(const FcbName& pattern, std::string_view dos_name) {
+  const FcbName name = FcbPatternOf(dos_name);  // a name holds no wildcards: its own FCB form
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (pattern[i] != '?' && pattern[i] != name[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace pc

@@ -12,7 +12,7 @@
 
 #include "platform/audio/mixer.h"
 #include "platform/cp437.h"
-#include "platform/dos_names.h"
+#include "platform/dos.h"
 #include "platform/frame_clock.h"
 #include "platform/frontends/headless.h"
 #include "platform/frontends/live.h"
@@ -141,8 +141,7 @@ int FinishProgram() {
   return runtime.exit_code;
 }
 
-int RunDosProgram(int argc, const char* const* argv, const ProgramInfo& info,
-                  ProgramMain program) {
+int RunDosProgram(int argc, const char* const* argv, const ProgramInfo& info, ProgramMain program) {
   CommandLine command_line = ParseCommandLine(argc, argv);
   if (!command_line.error.empty()) return Fail(info, command_line.error);
   const PlatformOptions& options = command_line.options;
@@ -168,6 +167,19 @@ int RunDosProgram(int argc, const char* const* argv, const ProgramInfo& info,
   setup.script = std::move(std::get<std::vector<KeyScriptStep>>(script));
   setup.max_ns = options.max_ms >= 0 ? options.max_ms * kNsPerMs : -1;
 
+  setup.dos = DefaultDosSetup();
+  for (const PlatformOptions::DriveMapping& mapping : options.drives) {
+    std::error_code error;
+    const std::filesystem::path root = std::filesystem::canonical(mapping.host_directory, error);
+    if (error || !std::filesystem::is_directory(root, error)) {
+      return Fail(info, "--drive=" + std::string(1, mapping.letter) + ":" + mapping.host_directory +
+                            ": not a directory");
+    }
+    setup.dos.drive_roots[mapping.letter - 'A'] = root.string();
+  }
+  setup.dos.full_disk = options.fault_full_disk;
+  setup.dos.write_protect = options.fault_write_protect;
+
   // Declared before the front end, which plays it until it goes.
   Mixer mixer;
   bool headless = false;
@@ -179,9 +191,7 @@ int RunDosProgram(int argc, const char* const* argv, const ProgramInfo& info,
   setup.start_time = headless ? kHeadlessStart : LocalNow();
 
   std::error_code error;
-  const std::filesystem::path cwd = std::filesystem::current_path(error);
-  setup.current_directory = DosPathOf(error ? std::filesystem::path("/") : cwd);
-  setup.program_path = DosPathOf(std::filesystem::absolute(argv[0], error));
+  setup.program_path = Dos(setup.dos).DosPathOfHost(std::filesystem::absolute(argv[0], error));
   if (setup.program_path.find('.') == std::string::npos ||
       setup.program_path.rfind('.') < setup.program_path.rfind('\\')) {
     setup.program_path += ".EXE";

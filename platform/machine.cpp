@@ -57,10 +57,15 @@ Machine& CurrentMachine() {
 MachineScope::MachineScope(Machine& machine) : previous_(current_machine) {
   current_machine = &machine;
 }
-MachineScope::~MachineScope() { current_machine = previous_; }
+MachineScope::~MachineScope() {
+  current_machine = previous_;
+}
 
 Machine::Machine(MachineSetup setup)
-    : setup_(std::move(setup)), front_end_(setup_.front_end), script_(setup_.script) {
+    : setup_(std::move(setup)),
+      front_end_(setup_.front_end),
+      dos_(setup_.dos),
+      script_(setup_.script) {
   const DateTime& t = setup_.start_time;
   start_ticks_since_midnight_ = (t.hour * 3600LL + t.minute * 60LL + t.second) * 1'193'182 / 65536;
   runtime_.program_path = setup_.program_path;
@@ -74,13 +79,17 @@ Machine::Machine(MachineSetup setup)
   ShowDosPrompt();
 }
 
-void Machine::Start() { RunDueEvents(); }
+void Machine::Start() {
+  RunDueEvents();
+}
 
 Machine::~Machine() = default;
 
 // The screen a DOS user saw as the program started: the prompt and the command on row 1.
 void Machine::ShowDosPrompt() {
-  std::string line = setup_.current_directory + ">" + setup_.command_line;
+  const std::string directory =
+      setup_.current_directory.empty() ? dos_.CurrentDirectory() : setup_.current_directory;
+  std::string line = directory + ">" + setup_.command_line;
   line.resize(std::min<size_t>(line.size(), 80));
   auto& memory = vga_.text_segment();
   for (size_t i = 0; i < line.size(); ++i) {
@@ -91,12 +100,14 @@ void Machine::ShowDosPrompt() {
   runtime_.text_attr = 0x07;
 }
 
-int64_t Machine::frame() const { return FrameAt(now_ns_); }
+int64_t Machine::frame() const {
+  return FrameAt(now_ns_);
+}
 
 DateTime Machine::Now() const {
   const DateTime& t = setup_.start_time;
-  const int64_t start_seconds = DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600LL +
-                                t.minute * 60LL + t.second;
+  const int64_t start_seconds =
+      DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600LL + t.minute * 60LL + t.second;
   const int64_t centis = t.hundredths + now_ns_ / 10'000'000;
   const int64_t seconds = start_seconds + centis / 100;
   DateTime result;
@@ -115,7 +126,9 @@ DateTime Machine::Now() const {
 
 // ---- time ------------------------------------------------------------------------------------
 
-void Machine::Spend(int64_t ns) { AdvanceTo(now_ns_ + ns); }
+void Machine::Spend(int64_t ns) {
+  AdvanceTo(now_ns_ + ns);
+}
 
 void Machine::AdvanceTo(int64_t target_ns) {
   target_ns = std::max(target_ns, now_ns_);
@@ -260,14 +273,18 @@ KeyStroke Machine::WaitKey() {
   }
 }
 
-bool Machine::PressKey(KeyStroke key) { return keyboard_.Press(key); }
+bool Machine::PressKey(KeyStroke key) {
+  return keyboard_.Press(key);
+}
 
 void Machine::TypeKey(KeyStroke key) {
   waiting_for_key_ = false;
   keyboard_.Press(key);
 }
 
-void Machine::RunCheckpoint(const KeyScriptStep& step) { RunScriptCheckpoint(*this, step); }
+void Machine::RunCheckpoint(const KeyScriptStep& step) {
+  RunScriptCheckpoint(*this, step);
+}
 
 // ---- video -----------------------------------------------------------------------------------
 
@@ -383,7 +400,9 @@ void Machine::SetCursorPosition(int column, int row) {
   vga_.set_crtc(0x0F, static_cast<uint8_t>(location & 0xFF));
 }
 
-void Machine::Beep() { ++beeps_; }
+void Machine::Beep() {
+  ++beeps_;
+}
 
 [[noreturn]] void Machine::Stop(int status) {
   throw ProgramEnd{ProgramEnd::Cause::kPlatformStop, status};

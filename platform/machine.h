@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos.h"
 #include "platform/frontend.h"
 #include "platform/key_script.h"
 #include "platform/keyboard.h"
@@ -41,11 +42,12 @@ inline constexpr int kStatusBadOption = 254;
 
 struct MachineSetup {
   std::vector<KeyScriptStep> script;
-  int64_t max_ns = -1;            // stop the run at this virtual time (status 251); -1: never
-  DateTime start_time;            // the clock's reading at time 0
-  std::string command_line;       // shown after the prompt on row 1, as typed
-  std::string current_directory;  // as DOS shows it, e.g. "C:\ART"
-  std::string program_path;       // ParamStr(0), e.g. "C:\ART\ARTVIEW.EXE"
+  int64_t max_ns = -1;                 // stop the run at this virtual time (status 251); -1: never
+  DateTime start_time;                 // the clock's reading at time 0
+  std::string command_line;            // shown after the prompt on row 1, as typed
+  DosSetup dos = DefaultDosSetup();    // drives, the working directory, simulated faults
+  std::string current_directory;       // shown in the prompt, e.g. "C:\ART"; empty: DOS's own
+  std::string program_path;            // ParamStr(0), e.g. "C:\ART\ARTVIEW.EXE"
   std::vector<std::string> arguments;  // the program's own arguments (CP437 bytes)
   FrontEnd* front_end = nullptr;       // nullptr: headless in virtual time, no person typing
 };
@@ -59,6 +61,8 @@ struct Runtime {
   int exit_code = 0;
   std::optional<ErrorAddress> error_address;
   int io_result = 0;
+  bool io_checks = true;          // a failing file operation is a run-time error
+  int dos_error = 0;              // the result of the last directory search
   uint8_t pending_scan_code = 0;  // ReadKey's second half of a key without a character
   // The console's line input keeps its buffer between lines: Ctrl-D and Ctrl-F recall from it.
   std::array<char, 128> line_buffer{};
@@ -78,6 +82,7 @@ class Machine : private ScriptActions {
   const Vga& vga() const { return vga_; }
   Keyboard& keyboard() { return keyboard_; }
   Runtime& runtime() { return runtime_; }
+  Dos& dos() { return dos_; }
   std::array<uint8_t, 256>& bios_data() { return bios_data_; }
   const MachineSetup& setup() const { return setup_; }
 
@@ -142,6 +147,7 @@ class Machine : private ScriptActions {
   Vga vga_;
   Keyboard keyboard_;
   Runtime runtime_;
+  Dos dos_;
   std::array<uint8_t, 256> bios_data_{};
   ScriptRunner script_;
 

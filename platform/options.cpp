@@ -1,5 +1,6 @@
 #include "platform/options.h"
 
+#include <cctype>
 #include <charconv>
 #include <string_view>
 
@@ -100,6 +101,24 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         result.error = "--max-seconds=" + value + ": not a number of seconds";
         break;
       }
+    } else if (name == "--drive") {
+      if (!need_value()) break;
+      const char letter = static_cast<char>(std::toupper(static_cast<unsigned char>(value[0])));
+      if (value.size() < 3 || value[1] != ':' || letter < 'A' || letter > 'Z') {
+        result.error = "--drive=" + value + ": give a drive letter, a colon and a directory";
+        break;
+      }
+      options.drives.push_back({letter, value.substr(2)});
+    } else if (name == "--fault") {
+      if (!need_value()) break;
+      if (value == "full-disk") {
+        options.fault_full_disk = true;
+      } else if (value == "write-protect") {
+        options.fault_write_protect = true;
+      } else {
+        result.error = "--fault=" + value + ": the faults are full-disk and write-protect";
+        break;
+      }
     } else {
       result.error = "unknown option " + std::string(argument);
       break;
@@ -136,6 +155,10 @@ const char* PlatformOptionsHelp() {
          "  --text-dump=FILE.txt    at the end of a headless run: the text page as UTF-8\n"
          "  --vram-dump=FILE        at the end of a headless run: the 32 KB of text memory\n"
          "  --max-seconds=N         headless: stop after N seconds of virtual time (status 251)\n"
+         "  --drive=L:DIR           drive L: is the host directory DIR (C: is the host's root\n"
+         "                          unless mapped; A: and B: have no disk unless mapped)\n"
+         "  --fault=full-disk       every write stores nothing, as on a full disk\n"
+         "  --fault=write-protect   creating, writing and deleting fail, as on a protected disk\n"
          "  --help                  this list\n"
          "Keys: Ctrl+Break ends the run at once in the window, Ctrl+\\ in the terminal (252);\n"
          "Alt+Enter toggles full screen; Print Screen saves shotNNNN.png.\n"

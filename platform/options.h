@@ -13,13 +13,20 @@ struct PlatformOptions {
   enum class Display { kAuto, kSdl, kTty, kNone };
   Display display = Display::kAuto;
   bool square_pixels = false;  // --aspect=off
-  std::string keys;  // the script text
+  std::string keys;            // the script text
   bool keys_from_file = false;
   std::string keys_file;
   std::string screenshot_path;
   std::string text_dump_path;
   std::string vram_dump_path;
   int64_t max_ms = -1;
+  struct DriveMapping {
+    char letter = 'C';  // upper case
+    std::string host_directory;
+  };
+  std::vector<DriveMapping> drives;  // --drive, in order (a later one for a letter wins)
+  bool fault_full_disk = false;      // --fault=full-disk
+  bool fault_write_protect = false;  // --fault=write-protect
   bool help = false;
 };
 

@@ -35,21 +35,21 @@ std::span<uint8_t> Segment(uint16_t segment);
 
 // ---- BIOS (int 10h video, int 15h wait, int 16h keyboard) -------------------------------------
 namespace bios {
-uint8_t GetVideoMode();                          // int 10h AH=0Fh
-void SetVideoMode(uint8_t mode);                 // int 10h AH=00h; mode 3 is 80x25 colour text
-void SetCursorShape(uint16_t shape);             // int 10h AH=01h, CH = high byte, CL = low byte
-void SetCursorPosition(uint8_t column, uint8_t row);  // int 10h AH=02h, page 0, both 0-based
+uint8_t GetVideoMode();               // int 10h AH=0Fh
+void SetVideoMode(uint8_t mode);      // int 10h AH=00h; mode 3 is 80x25 colour text
+void SetCursorShape(uint16_t shape);  // int 10h AH=01h, CH = high byte, CL = low byte
+void SetCursorPosition(uint8_t column, uint8_t row);    // int 10h AH=02h, page 0, both 0-based
 void GetCursorPosition(uint8_t& column, uint8_t& row);  // int 10h AH=03h, page 0
-void SetBlink(bool blink);                       // int 10h AX=1003h: BL=1 blink, BL=0 bright bg
-void LoadRomFont8x16();                          // int 10h AX=1114h: 25 rows
-void LoadRomFont8x8();                           // int 10h AX=1112h: 50 rows
-void Wait(uint32_t microseconds);                // int 15h AH=86h
+void SetBlink(bool blink);         // int 10h AX=1003h: BL=1 blink, BL=0 bright bg
+void LoadRomFont8x16();            // int 10h AX=1114h: 25 rows
+void LoadRomFont8x8();             // int 10h AX=1112h: 50 rows
+void Wait(uint32_t microseconds);  // int 15h AH=86h
 struct Key {
   uint8_t character = 0;
   uint8_t scan_code = 0;
 };
-Key ReadKey();                  // int 16h AH=00h: waits; the whole key at once
-std::optional<Key> PeekKey();   // int 16h AH=01h: the waiting key, if any, left in the buffer
+Key ReadKey();                 // int 16h AH=00h: waits; the whole key at once
+std::optional<Key> PeekKey();  // int 16h AH=01h: the waiting key, if any, left in the buffer
 }  // namespace bios
 
 // ---- Runtime: console (the text screen through the cursor) ------------------------------------
@@ -83,8 +83,8 @@ struct DateTime {
   uint16_t year = 0;
   uint8_t month = 0, day = 0, hour = 0, minute = 0, second = 0, hundredths = 0;
 };
-DateTime GetDateTime();    // the DOS clock
-uint32_t TimerTicks();     // the BIOS tick count (18.2 Hz) since midnight, 0040:006C
+DateTime GetDateTime();  // the DOS clock
+uint32_t TimerTicks();   // the BIOS tick count (18.2 Hz) since midnight, 0040:006C
 
 // ---- DOS (int 21h) --------------------------------------------------------------------------
 // Drives are letters mapped to host directories (C: is the host's root unless --drive maps it;

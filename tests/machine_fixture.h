@@ -37,10 +37,12 @@ class MachineTest : public ::testing::Test {
  protected:
   void SetUp() override { Boot(""); }
 
-  // Starts over with a new machine that types this key script.
-  void Boot(std::string_view script) {
+  // Starts over with a new machine that types this key script (and, given, with these drives).
+  void Boot(std::string_view script, const pc::DosSetup* dos = nullptr) {
     scope_.reset();
-    machine_ = std::make_unique<pc::Machine>(SetupWithScript(script));
+    pc::MachineSetup setup = SetupWithScript(script);
+    if (dos != nullptr) setup.dos = *dos;
+    machine_ = std::make_unique<pc::Machine>(std::move(setup));
     scope_ = std::make_unique<pc::MachineScope>(*machine_);
     machine_->Start();
   }

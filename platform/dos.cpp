@@ -1,0 +1,522 @@
+#include "platform/dos.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+#include "platform/dos_names.h"
+#include "platform/pc.h"
+
+namespace pc {
+namespace {
+
+namespace fs = std::filesystem;
+
+// DOS kept at most this many files open (FILES= minus the five standard handles).
+constexpr size_t kMaxOpenFiles = 15;
+constexpr int kFirstHandle = 5;
+// A search left unfinished is dropped once this many are newer (DOS kept the state in the DTA,
+// so an abandoned search cost nothing; here it must not pile up either).
+constexpr size_t kMaxSearches = 64;
+// The longest current directory DOS keeps: 64 bytes with drive, "\" and the terminating zero.
+constexpr size_t kMaxDirectoryLength = 63;
+// The largest disk FAT16 could report: 65525 clusters of 32 KB, just below 2 GB.
+constexpr int64_t kLargestDiskBytes = 65525LL * 32768;
+
+bool IsSeparator(char ch) {
+  return ch == '\\' || ch == '/';
+}
+
+int DriveOfLetter(char letter) {
+  const int upper = std::toupper(static_cast<unsigned char>(letter));
+  return upper >= 'A' && upper <= 'Z' ? upper - 'A' : -1;
+}
+
+uint32_t DosTimeOf(const struct stat& st) {
+  std::tm local{};
+  const time_t seconds = st.st_mtim.tv_sec;
+  if (localtime_r(&seconds, &local) == nullptr) return 0;
+  const int year = std::clamp(local.tm_year + 1900, 1980, 2107);
+  const auto date =
+      static_cast<uint32_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
+  const auto time =
+      static_cast<uint32_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
+  return date << 16 | time;
+}
+
+bool IsReadOnly(const std::string& host_path, const struct stat& st) {
+  // No write permission bit at all is read-only even for root, who may write anything.
+  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(host_path.c_str(), W_OK) != 0;
+}
+
+// The DOS error for an errno of the host.
+int DosErrorOf(int host_errno) {
+  switch (host_errno) {
+    case ENOENT:
+      return dos::kFileNotFound;
+    case ENOTDIR:
+      return dos::kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return dos::kTooManyOpenFiles;
+    case EROFS:
+      return kDosWriteProtected;
+    default:
+      return dos::kAccessDenied;
+  }
+}
+
+}  // namespace
+
+struct Dos::OpenFile {
+  int fd = -1;
+  bool writable = false;
+  fs::path host_directory;
+  ~OpenFile() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+DosSetup DefaultDosSetup() {
+  DosSetup setup;
+  setup.drive_roots[2] = "/";
+  std::error_code error;
+  const fs::path cwd = fs::current_path(error);
+  setup.host_working_directory = error ? "/" : cwd.string();
+  return setup;
+}
+
+Dos::Dos(DosSetup setup) : setup_(std::move(setup)) {
+  // The current drive is the one whose root holds the working directory (the deepest such root),
+  // C: when none does; its current directory is the way down from the root, by DOS names.
+  const fs::path cwd = fs::path(setup_.host_working_directory).lexically_normal();
+  size_t best_length = 0;
+  int best_drive = -1;
+  for (int drive = 0; drive < 26; ++drive) {
+    if (setup_.drive_roots[drive].empty()) continue;
+    const fs::path root = fs::path(setup_.drive_roots[drive]).lexically_normal();
+    const fs::path relative = cwd.lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "..") continue;
+    const size_t length = root.string().size();
+    if (best_drive < 0 || length > best_length) {
+      best_drive = drive;
+      best_length = length;
+    }
+  }
+  if (best_drive < 0) {
+    current_drive_ = DriveExists(2) ? 2 : 0;
+    return;
+  }
+  current_drive_ = best_drive;
+  const fs::path root = fs::path(setup_.drive_roots[best_drive]).lexically_normal();
+  Location location{best_drive, {}, root};
+  for (const fs::path& part : cwd.lexically_relative(root)) {
+    const std::string host_name = part.string();
+    if (host_name == "." || host_name.empty()) continue;
+    const auto* listing = ListDirectory(location);
+    const DosDirEntry* found = nullptr;
+    if (listing != nullptr) {
+      for (const DosDirEntry& entry : *listing) {
+        if (entry.host_name == host_name && (entry.attr & dos::kDirectory) != 0) found = &entry;
+      }
+    }
+    if (found == nullptr) break;
+    location.dos_parts.push_back(found->dos_name);
+    location.host /= host_name;
+  }
+  current_parts_[best_drive] = location.dos_parts;
+  while (CurrentDirectory().size() > kMaxDirectoryLength) current_parts_[best_drive].pop_back();
+}
+
+Dos::~Dos() = default;
+
+bool Dos::DriveExists(int drive) const {
+  return drive >= 0 && drive < 26 && (drive < 2 || !setup_.drive_roots[drive].empty());
+}
+
+bool Dos::DriveReady(int drive) const {
+  return DriveExists(drive) && !setup_.drive_roots[drive].empty();
+}
+
+int Dos::SetCurrentDrive(int drive) {
+  if (!DriveExists(drive)) return dos::kInvalidDrive;
+  current_drive_ = drive;
+  return 0;
+}
+
+std::string Dos::CurrentDirectory(int drive) const {
+  if (drive < 0) drive = current_drive_;
+  std::string path(1, static_cast<char>('A' + drive));
+  path += ":";
+  if (drive < 0 || drive >= 26 || current_parts_[drive].empty()) return path + "\\";
+  for (const std::string& part : current_parts_[drive]) path += "\\" + part;
+  return path;
+}
+
+int Dos::ResolveDirectory(std::string_view path, Location& location, std::string* name) const {
+  location = Location{};
+  location.drive = current_drive_;
+  if (path.size() >= 2 && path[1] == ':') {
+    location.drive = DriveOfLetter(path[0]);
+    if (!DriveExists(location.drive)) return dos::kInvalidDrive;
+    path.remove_prefix(2);
+  }
+  if (!DriveReady(location.drive)) return kDosDriveNotReady;
+  std::vector<std::string> parts;
+  if (path.empty() || !IsSeparator(path.front())) parts = current_parts_[location.drive];
+  // The components, and the last one apart when it names a file.
+  std::vector<std::string> components;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = start;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    components.emplace_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  if (name != nullptr) {
+    *name = components.back();
+    components.pop_back();
+  }
+  for (const std::string& component : components) {
+    if (component.empty() || component == ".") continue;
+    if (component == "..") {
+      if (parts.empty()) return dos::kPathNotFound;
+      parts.pop_back();
+      continue;
+    }
+    if (component.find_first_of("*?:") != std::string::npos) return dos::kPathNotFound;
+    parts.push_back(DosNameOfComponent(component));
+  }
+  // Walk down by DOS names, so ".." above was taken by name, never through a link.
+  location.host = fs::path(setup_.drive_roots[location.drive]);
+  for (const std::string& part : parts) {
+    const DosDirEntry* entry = FindEntry(location, part);
+    if (entry == nullptr || (entry->attr & dos::kDirectory) == 0) return dos::kPathNotFound;
+    location.dos_parts.push_back(entry->dos_name);
+    location.host /= entry->host_name;
+  }
+  return 0;
+}
+
+const std::vector<DosDirEntry>* Dos::ListDirectory(const Location& location) const {
+  struct stat dir_stat {};
+  if (stat(location.host.c_str(), &dir_stat) != 0 || !S_ISDIR(dir_stat.st_mode)) return nullptr;
+  const auto stamp = fs::file_time_type(std::chrono::seconds(dir_stat.st_mtim.tv_sec) +
+                                        std::chrono::nanoseconds(dir_stat.st_mtim.tv_nsec));
+  auto cached = listings_.find(location.host);
+  if (cached != listings_.end() && cached->second.stamp == stamp) return &cached->second.entries;
+
+  DIR* dir = opendir(location.host.c_str());
+  if (dir == nullptr) return nullptr;
+  std::vector<std::string> names;
+  while (const dirent* entry = readdir(dir)) {
+    const std::string_view name = entry->d_name;
+    if (name == "." || name == "..") continue;
+    names.emplace_back(name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  const std::vector<std::string> dos_names = DosNamesOf(names);
+
+  Listing listing;
+  listing.stamp = stamp;
+  if (!location.dos_parts.empty()) {
+    // "." and ".." lead DOS's listing of every directory but a root.
+    const uint32_t time = DosTimeOf(dir_stat);
+    listing.entries.push_back({".", ".", dos::kDirectory, 0, time});
+    listing.entries.push_back({"..", "..", dos::kDirectory, 0, time});
+  }
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string host_path = (location.host / names[i]).string();
+    struct stat st {};
+    if (stat(host_path.c_str(), &st) != 0) continue;  // a dangling link, or gone already
+    DosDirEntry entry{dos_names[i], names[i], 0, 0, DosTimeOf(st)};
+    if (S_ISDIR(st.st_mode)) {
+      entry.attr = dos::kDirectory;
+    } else if (S_ISREG(st.st_mode)) {
+      entry.attr = dos::kArchive;
+      entry.size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+      if (IsReadOnly(host_path, st)) entry.attr |= dos::kReadOnly;
+    } else {
+      continue;  // FIFOs, devices and sockets do not exist for DOS
+    }
+    if (names[i].front() == '.') entry.attr |= dos::kHidden;
+    listing.entries.push_back(std::move(entry));
+  }
+  auto& stored = listings_[location.host] = std::move(listing);
+  return &stored.entries;
+}
+
+void Dos::ForgetListing(const fs::path& host_directory) const {
+  listings_.erase(host_directory);
+}
+
+const DosDirEntry* Dos::FindEntry(const Location& location, std::string_view dos_name) const {
+  const auto* listing = ListDirectory(location);
+  if (listing == nullptr) return nullptr;
+  for (const DosDirEntry& entry : *listing) {
+    if (entry.dos_name == dos_name) return &entry;
+  }
+  return nullptr;
+}
+
+int Dos::ChangeDirectory(std::string_view path) {
+  if (path.empty()) return dos::kPathNotFound;
+  if (path.size() == 2 && path[1] == ':') {
+    // A drive alone: select it, if there is a disk in it.
+    const int drive = DriveOfLetter(path[0]);
+    if (!DriveExists(drive)) return dos::kInvalidDrive;
+    if (!DriveReady(drive)) return kDosDriveNotReady;
+    current_drive_ = drive;
+    return 0;
+  }
+  Location location;
+  if (const int error = ResolveDirectory(path, location, nullptr); error != 0) return error;
+  if (ListDirectory(location) == nullptr) return dos::kPathNotFound;  // not even readable
+  std::string dos_path = "X:";
+  for (const std::string& part : location.dos_parts) dos_path += "\\" + part;
+  if (dos_path.size() > kMaxDirectoryLength) return dos::kPathNotFound;
+  current_parts_[location.drive] = location.dos_parts;
+  if (path.size() >= 2 && path[1] == ':') current_drive_ = location.drive;
+  return 0;
+}
+
+int32_t Dos::DiskSize(int drive) const {
+  if (!DriveReady(drive)) return -1;
+  struct statvfs info {};
+  if (statvfs(setup_.drive_roots[drive].c_str(), &info) != 0) return -1;
+  const uint64_t unit = info.f_frsize;
+  if (unit != 0 && info.f_blocks > static_cast<uint64_t>(kLargestDiskBytes) / unit) {
+    return static_cast<int32_t>(kLargestDiskBytes);
+  }
+  return static_cast<int32_t>(info.f_blocks * unit);
+}
+
+int Dos::FindFirst(std::string_view path_mask, uint8_t attributes, uint32_t& search,
+                   DosDirEntry& found) {
+  Location location;
+  std::string mask;
+  if (const int error = ResolveDirectory(path_mask, location, &mask); error != 0) {
+    return error == dos::kInvalidDrive ? dos::kPathNotFound : error;
+  }
+  const auto* listing = ListDirectory(location);
+  if (listing == nullptr) return dos::kPathNotFound;
+  Search result;
+  if (attributes == dos::kVolumeId) {
+    // Only the volume label is asked for, and these disks have none.
+  } else if (!mask.empty()) {
+    const FcbName pattern = FcbPatternOf(mask);
+    // Hidden, system and directory entries come only when asked for; the rest always do.
+    const uint8_t special = dos::kHidden | dos::kSysFile | dos::kDirectory;
+    for (const DosDirEntry& entry : *listing) {
+      if ((entry.attr & special & ~attributes) != 0) continue;
+      if (MatchesFcbPattern(pattern, entry.dos_name)) result.entries.push_back(entry);
+    }
+  }
+  if (result.entries.empty()) return dos::kNoMoreFiles;
+  while (searches_.size() >= kMaxSearches) searches_.erase(searches_.begin());
+  search = next_search_++;
+  if (next_search_ == 0) next_search_ = 1;
+  searches_[search] = std::move(result);
+  return FindNext(search, found);
+}
+
+int Dos::FindNext(uint32_t search, DosDirEntry& found) {
+  auto it = searches_.find(search);
+  if (it == searches_.end()) return dos::kNoMoreFiles;
+  Search& state = it->second;
+  if (state.next >= state.entries.size()) {
+    searches_.erase(it);
+    return dos::kNoMoreFiles;
+  }
+  found = state.entries[state.next++];
+  return 0;
+}
+
+int Dos::ResolveFile(std::string_view path, Location& directory, const DosDirEntry*& entry) const {
+  std::string name;
+  if (const int error = ResolveDirectory(path, directory, &name); error != 0) return error;
+  if (name.empty() || name.find_first_of("*?") != std::string::npos) return dos::kFileNotFound;
+  entry = FindEntry(directory, DosNameOfComponent(name));
+  return entry == nullptr ? dos::kFileNotFound : 0;
+}
+
+int Dos::OpenForReading(std::string_view path, int& handle) {
+  Location directory;
+  const DosDirEntry* entry = nullptr;
+  if (const int error = ResolveFile(path, directory, entry); error != 0) return error;
+  if ((entry->attr & dos::kDirectory) != 0) return dos::kAccessDenied;
+  if (files_.size() >= kMaxOpenFiles) return dos::kTooManyOpenFiles;
+  // O_NONBLOCK: should the name have become a FIFO since the listing, opening must not wait.
+  const fs::path host_path = directory.host / entry->host_name;
+  const int fd = ::open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return DosErrorOf(errno);
+  auto file = std::make_unique<OpenFile>();
+  file->fd = fd;
+  file->host_directory = directory.host;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return dos::kAccessDenied;
+  fcntl(fd, F_SETFL, 0);
+  handle = kFirstHandle;
+  while (files_.count(handle) != 0) ++handle;
+  files_[handle] = std::move(file);
+  return 0;
+}
+
+int Dos::Create(std::string_view name, int& handle) {
+  // Only a plain name of the current directory: nothing typed can make it land elsewhere.
+  const size_t dot = name.find('.');
+  const std::string_view stem = name.substr(0, dot);
+  const std::string_view extension =
+      dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  auto valid = [](std::string_view part) {
+    return std::all_of(part.begin(), part.end(),
+                       [](char ch) { return IsDosNameChar(static_cast<unsigned char>(ch)); });
+  };
+  if (stem.empty() || !valid(stem) || !valid(extension)) return dos::kPathNotFound;
+  if (!DriveReady(current_drive_)) return kDosDriveNotReady;
+  Location directory;
+  if (ResolveDirectory("", directory, nullptr) != 0) return dos::kPathNotFound;
+  if (files_.size() >= kMaxOpenFiles) return dos::kTooManyOpenFiles;
+  if (setup_.write_protect) return kDosWriteProtected;
+
+  // DOS cuts over-long parts; the host file keeps the spelling the program used.
+  std::string host_name(stem.substr(0, 8));
+  if (dot != std::string_view::npos) host_name += "." + std::string(extension.substr(0, 3));
+  int flags = O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC;
+  const DosDirEntry* existing = FindEntry(directory, DosNameOfComponent(host_name));
+  if (existing != nullptr) {
+    if ((existing->attr & (dos::kDirectory | dos::kReadOnly)) != 0) return dos::kAccessDenied;
+    host_name = existing->host_name;
+    flags = O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC;
+  }
+  const fs::path host_path = directory.host / host_name;
+  // O_EXCL: a new name never follows a link planted under it.
+  const int fd = ::open(host_path.c_str(), flags, 0644);
+  if (fd < 0) return DosErrorOf(errno);
+  auto file = std::make_unique<OpenFile>();
+  file->fd = fd;
+  file->writable = true;
+  file->host_directory = directory.host;
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return dos::kAccessDenied;
+  fcntl(fd, F_SETFL, 0);
+  ForgetListing(directory.host);
+  handle = kFirstHandle;
+  while (files_.count(handle) != 0) ++handle;
+  files_[handle] = std::move(file);
+  return 0;
+}
+
+int Dos::Read(int handle, uint8_t* data, uint32_t size, uint32_t& count) {
+  count = 0;
+  auto it = files_.find(handle);
+  if (it == files_.end()) return dos::kInvalidHandle;
+  while (count < size) {
+    const ssize_t got = ::read(it->second->fd, data + count, size - count);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return dos::kAccessDenied;
+    if (got == 0) break;
+    count += static_cast<uint32_t>(got);
+  }
+  return 0;
+}
+
+int Dos::Write(int handle, const uint8_t* data, uint32_t size, uint32_t& count) {
+  count = 0;
+  auto it = files_.find(handle);
+  if (it == files_.end()) return dos::kInvalidHandle;
+  if (!it->second->writable) return dos::kAccessDenied;
+  if (setup_.write_protect) return kDosWriteProtected;
+  if (setup_.full_disk) return 0;  // DOS wrote what fitted: nothing
+  while (count < size) {
+    const ssize_t put = ::write(it->second->fd, data + count, size - count);
+    if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && errno == ENOSPC) return 0;
+    if (put < 0) return dos::kAccessDenied;
+    count += static_cast<uint32_t>(put);
+  }
+  ForgetListing(it->second->host_directory);
+  return 0;
+}
+
+int Dos::Seek(int handle, uint32_t position) {
+  auto it = files_.find(handle);
+  if (it == files_.end()) return dos::kInvalidHandle;
+  if (::lseek(it->second->fd, position, SEEK_SET) < 0) return dos::kAccessDenied;
+  return 0;
+}
+
+int Dos::Tell(int handle, uint32_t& position) const {
+  auto it = files_.find(handle);
+  if (it == files_.end()) return dos::kInvalidHandle;
+  const off_t at = ::lseek(it->second->fd, 0, SEEK_CUR);
+  if (at < 0) return dos::kAccessDenied;
+  position = static_cast<uint32_t>(std::min<off_t>(at, 0xFFFFFFFF));
+  return 0;
+}
+
+int Dos::Size(int handle, uint32_t& size) const {
+  auto it = files_.find(handle);
+  if (it == files_.end()) return dos::kInvalidHandle;
+  struct stat st {};
+  if (fstat(it->second->fd, &st) != 0) return dos::kAccessDenied;
+  size = static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
+  return 0;
+}
+
+int Dos::Close(int handle) {
+  auto it = files_.find(handle);
+  if (it == files_.end()) return dos::kInvalidHandle;
+  files_.erase(it);
+  return 0;
+}
+
+int Dos::Delete(std::string_view path) {
+  Location directory;
+  const DosDirEntry* entry = nullptr;
+  if (const int error = ResolveFile(path, directory, entry); error != 0) return error;
+  if ((entry->attr & (dos::kDirectory | dos::kReadOnly)) != 0) return dos::kAccessDenied;
+  if (setup_.write_protect) return kDosWriteProtected;
+  const fs::path host_path = directory.host / entry->host_name;
+  ForgetListing(directory.host);
+  if (::unlink(host_path.c_str()) != 0) return DosErrorOf(errno);
+  return 0;
+}
+
+std::string Dos::DosPathOfHost(const fs::path& host_path) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(host_path, error).lexically_normal();
+  for (int drive : {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
+                    15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 0,  1}) {
+    if (setup_.drive_roots[drive].empty()) continue;
+    const fs::path root = fs::path(setup_.drive_roots[drive]).lexically_normal();
+    const fs::path relative = absolute.lexically_relative(root);
+    if (relative.empty() || *relative.begin() == "..") continue;
+    std::string dos = std::string(1, static_cast<char>('A' + drive)) + ":";
+    Location location{drive, {}, root};
+    for (const fs::path& part : relative) {
+      const std::string name = part.string();
+      if (name == "." || name.empty()) continue;
+      std::string dos_name = DosNameOfComponent(name);
+      if (const auto* listing = ListDirectory(location)) {
+        for (const DosDirEntry& entry : *listing) {
+          if (entry.host_name == name) dos_name = entry.dos_name;
+        }
+      }
+      dos += "\\" + dos_name;
+      location.dos_parts.push_back(dos_name);
+      location.host /= name;
+    }
+    return dos.size() == 2 ? dos + "\\" : dos;
+  }
+  return "C:\\" + DosNameOfComponent(absolute.filename().string());
+}
+
+}  // namespace pc

@@ -1,0 +1,317 @@
+// The DOS services of pc.h and the language runtime's files and directories, on the current
+// machine's DOS.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/dos.h"
+#include "platform/machine.h"
+
+namespace pc {
+namespace {
+
+// One DOS call with its disk access, as the program's time sees it.
+constexpr int64_t kDosCallNs = 20'000;
+// The runtime's error numbers besides the DOS ones.
+constexpr int kDiskReadError = 100;
+constexpr int kDiskWriteError = 101;
+constexpr int kFileNotOpen = 103;
+constexpr int kFileNotOpenForOutput = 105;
+
+Machine& M() {
+  return CurrentMachine();
+}
+
+Dos& CallDos() {
+  Machine& machine = M();
+  machine.NoteIo();
+  machine.Spend(kDosCallNs);
+  return machine.dos();
+}
+
+// The runtime reports DOS's critical errors (write-protected 19, not ready 21, ...) as 150 and up.
+int RuntimeErrorOf(int dos_error) {
+  return dos_error >= 19 && dos_error <= 31 ? dos_error + 131 : dos_error;
+}
+
+// While an earlier error waits for IOResult, file operations do nothing.
+bool ErrorPending() {
+  return M().runtime().io_result != 0;
+}
+
+void Fail(int runtime_error) {
+  if (M().runtime().io_result == 0) M().runtime().io_result = runtime_error;
+}
+
+// The check the runtime makes after every file operation while I/O checking is on.
+void CheckIo(const Where& where) {
+  Runtime& runtime = M().runtime();
+  if (!runtime.io_checks || runtime.io_result == 0) return;
+  const int code = runtime.io_result;
+  runtime.io_result = 0;
+  RunError(code, ErrorAddressOf(where));
+}
+
+bool Flush(Text& file) {
+  if (file.buffered == 0) return true;
+  uint32_t written = 0;
+  const int error =
+      CallDos().Write(file.handle, reinterpret_cast<const uint8_t*>(file.buffer.data()),
+                      static_cast<uint32_t>(file.buffered), written);
+  const size_t wanted = file.buffered;
+  file.buffered = 0;
+  if (error != 0) {
+    Fail(RuntimeErrorOf(error));
+    return false;
+  }
+  if (written < wanted) {
+    Fail(kDiskWriteError);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+// ---- DOS ----------------------------------------------------------------------------------------
+namespace dos {
+
+namespace {
+void Fill(SearchRec& rec, const DosDirEntry& entry) {
+  rec.attr = entry.attr;
+  rec.time = entry.time;
+  rec.size = entry.size;
+  rec.name = entry.dos_name;
+}
+}  // namespace
+
+int FindFirst(std::string_view path_mask, uint8_t attributes, SearchRec& rec) {
+  DosDirEntry entry;
+  int& error = M().runtime().dos_error;
+  error = CallDos().FindFirst(path_mask, attributes, rec.search, entry);
+  if (error == 0) Fill(rec, entry);
+  return error;
+}
+
+int FindNext(SearchRec& rec) {
+  DosDirEntry entry;
+  int& error = M().runtime().dos_error;
+  error = CallDos().FindNext(rec.search, entry);
+  if (error == 0) Fill(rec, entry);
+  return error;
+}
+
+int DosError() {
+  return M().runtime().dos_error;
+}
+
+int DeleteFile(std::string_view path) {
+  return CallDos().Delete(path);
+}
+
+int32_t DiskSize(uint8_t drive) {
+  Dos& dos = CallDos();
+  return dos.DiskSize(drive == 0 ? dos.current_drive() : drive - 1);
+}
+
+uint8_t GetCurrentDrive() {
+  return static_cast<uint8_t>(CallDos().current_drive());
+}
+
+void SetCurrentDrive(uint8_t drive) {
+  CallDos().SetCurrentDrive(drive);
+}
+
+}  // namespace dos
+
+// ---- Runtime: files -----------------------------------------------------------------------------
+NoIoChecks::NoIoChecks() : was_checking_(M().runtime().io_checks) {
+  M().runtime().io_checks = false;
+}
+NoIoChecks::~NoIoChecks() {
+  M().runtime().io_checks = was_checking_;
+}
+
+void Assign(File& file, std::string_view name) {
+  file.name = name;
+  file.handle = -1;
+}
+
+void Reset(File& file, Where where) {
+  if (!ErrorPending()) {
+    if (file.handle >= 0) CallDos().Close(file.handle);
+    file.handle = -1;
+    int handle = -1;
+    const int error = CallDos().OpenForReading(file.name, handle);
+    if (error != 0) {
+      Fail(RuntimeErrorOf(error));
+    } else {
+      file.handle = handle;
+    }
+  }
+  CheckIo(where);
+}
+
+uint32_t FileSize(File& file, Where where) {
+  uint32_t size = 0;
+  if (!ErrorPending()) {
+    if (file.handle < 0) {
+      Fail(kFileNotOpen);
+    } else if (const int error = CallDos().Size(file.handle, size); error != 0) {
+      Fail(RuntimeErrorOf(error));
+    }
+  }
+  CheckIo(where);
+  return size;
+}
+
+uint32_t FilePos(File& file, Where where) {
+  uint32_t position = 0;
+  if (!ErrorPending()) {
+    if (file.handle < 0) {
+      Fail(kFileNotOpen);
+    } else if (const int error = CallDos().Tell(file.handle, position); error != 0) {
+      Fail(RuntimeErrorOf(error));
+    }
+  }
+  CheckIo(where);
+  return position;
+}
+
+void Seek(File& file, uint32_t position, Where where) {
+  if (!ErrorPending()) {
+    if (file.handle < 0) {
+      Fail(kFileNotOpen);
+    } else if (const int error = CallDos().Seek(file.handle, position); error != 0) {
+      Fail(RuntimeErrorOf(error));
+    }
+  }
+  CheckIo(where);
+}
+
+void BlockRead(File& file, std::span<uint8_t> buffer, uint16_t* count, Where where) {
+  if (count != nullptr) *count = 0;
+  if (!ErrorPending()) {
+    const auto wanted = static_cast<uint32_t>(std::min<size_t>(buffer.size(), 0xFFFF));
+    uint32_t got = 0;
+    if (file.handle < 0) {
+      Fail(kFileNotOpen);
+    } else if (const int error = CallDos().Read(file.handle, buffer.data(), wanted, got);
+               error != 0) {
+      Fail(RuntimeErrorOf(error));
+    } else if (count != nullptr) {
+      *count = static_cast<uint16_t>(got);
+    } else if (got < wanted) {
+      Fail(kDiskReadError);
+    }
+  }
+  CheckIo(where);
+}
+
+void Close(File& file, Where where) {
+  if (!ErrorPending()) {
+    if (file.handle < 0) {
+      Fail(kFileNotOpen);
+    } else {
+      CallDos().Close(file.handle);
+      file.handle = -1;
+    }
+  }
+  CheckIo(where);
+}
+
+void Erase(File& file, Where where) {
+  if (!ErrorPending()) {
+    if (const int error = CallDos().Delete(file.name); error != 0) Fail(RuntimeErrorOf(error));
+  }
+  CheckIo(where);
+}
+
+void Assign(Text& file, std::string_view name) {
+  file.name = name;
+  file.handle = -1;
+  file.buffered = 0;
+}
+
+void Rewrite(Text& file, Where where) {
+  if (!ErrorPending()) {
+    if (file.handle >= 0) CallDos().Close(file.handle);
+    file.handle = -1;
+    file.buffered = 0;
+    int handle = -1;
+    const int error = CallDos().Create(file.name, handle);
+    if (error != 0) {
+      Fail(RuntimeErrorOf(error));
+    } else {
+      file.handle = handle;
+    }
+  }
+  CheckIo(where);
+}
+
+void Write(Text& file, std::string_view text, Where where) {
+  if (!ErrorPending()) {
+    if (file.handle < 0) {
+      Fail(kFileNotOpenForOutput);
+    } else {
+      while (!text.empty()) {
+        const size_t room = file.buffer.size() - file.buffered;
+        const size_t part = std::min(room, text.size());
+        std::memcpy(file.buffer.data() + file.buffered, text.data(), part);
+        file.buffered += part;
+        text.remove_prefix(part);
+        if (file.buffered == file.buffer.size() && !Flush(file)) break;
+      }
+    }
+  }
+  CheckIo(where);
+}
+
+void WriteLn(Text& file, std::string_view text, Where where) {
+  if (!ErrorPending()) {
+    Write(file, text, where);
+    if (!ErrorPending()) Write(file, "\r\n", where);
+  }
+  CheckIo(where);
+}
+
+void Close(Text& file, Where where) {
+  if (!ErrorPending()) {
+    if (file.handle < 0) {
+      Fail(kFileNotOpen);
+    } else {
+      Flush(file);
+      CallDos().Close(file.handle);
+      file.handle = -1;
+    }
+  }
+  CheckIo(where);
+}
+
+// ---- Runtime: directories -----------------------------------------------------------------------
+void ChDir(std::string_view path, Where where) {
+  if (!ErrorPending()) {
+    if (const int error = CallDos().ChangeDirectory(path); error != 0) {
+      Fail(RuntimeErrorOf(error));
+    }
+  }
+  CheckIo(where);
+}
+
+ShortString<255> GetDir(uint8_t drive) {
+  Dos& dos = CallDos();
+  return std::string_view(dos.CurrentDirectory(drive == 0 ? -1 : drive - 1));
+}
+
+ErrorAddress ErrorAddressOf(const Where& where) {
+  // A segment per source file (from its name alone, so every build reports the same), and the
+  // line within it as the offset.
+  std::string_view file = where.file_name();
+  if (const size_t slash = file.find_last_of("/\\"); slash != std::string_view::npos) {
+    file.remove_prefix(slash + 1);
+  }
+  uint32_t hash = 2166136261u;
+  for (char ch : file) hash = (hash ^ static_cast<uint8_t>(ch)) * 16777619u;
+  return {static_cast<uint16_t>(0x1000 + hash % 0x7000), static_cast<uint16_t>(where.line())};
+}
+
+}  // namespace pc

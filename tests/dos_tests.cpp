@@ -1,0 +1,368 @@
+// The DOS layer: names, wildcards, searches, drives and directories, files, faults, and the
+// runtime's I/O checking.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/dos_names.h"
+#include "tests/machine_fixture.h"
+#include "tests/scratch_directory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::MachineTest;
+using testing_support::ScratchDirectory;
+
+TEST(DosNamesTest, FittingNamesKeepTheirNameAndTheRestGetAliases) {
+  // In host byte order, as a directory listing gives them.
+  const std::vector<std::string> host = {"ABC.ANS",        "LONGFI~1.ANS", "Long File Name.ansi",
+                                         "Long Fine.ansi", "abc.ans",      "readme.txt",
+                                         "x.y.z",          "\xFF\xFE.ans"};
+  const std::vector<std::string> expected = {"ABC.ANS",      "LONGFI~1.ANS",
+                                             "LONGFI~2.ANS",  // ~1 belongs to a real name
+                                             "LONGFI~3.ANS",
+                                             "ABC~1.ANS",  // the same as ABC.ANS in upper case
+                                             "README.TXT",   "XY~1.Z",       "\xFF\xFE.ANS"};
+  EXPECT_EQ(pc::DosNamesOf(host), expected);
+}
+
+TEST(DosNamesTest, WildcardsMatchNameAndExtensionApart) {
+  struct Case {
+    const char* mask;
+    const char* name;
+    bool matches;
+  };
+  const Case cases[] = {
+      {"*.*", "ABC.ANS", true},
+      {"*.*", "README", true},
+      {"*.ANS", "ABC.ANS", true},
+      {"*.ans", "ABC.ANS", true},
+      {"*.ANS", "ABC.TXT", false},
+      {"*.AN", "ABC.ANS", false},
+      {"A?C.*", "ABC.X", true},
+      {"A?C.*", "AC.X", false},
+      {"AB???.*", "AB.X", true},  // "?" also matches the padding
+      {"*", "ABC", true},
+      {"*", "ABC.ANS", false},                    // no dot: no extension
+      {"AB*XYZ.A*", "ABQQ.ANS", true},            // "*" ends its part
+      {"ABCDEFGHIJ.ANSI", "ABCDEFGH.ANS", true},  // over-long parts cut
+      {"..", "..", true},
+      {"*.*", "..", true},
+      {"*.ANS", "..", false},
+      {"", "ABC", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pc::MatchesFcbPattern(pc::FcbPatternOf(c.mask), c.name), c.matches)
+        << c.mask << " against " << c.name;
+  }
+}
+
+class DosTest : public MachineTest {
+ protected:
+  // Drive C: is the scratch directory, and the run starts in start (relative to it).
+  void BootIn(const std::string& start = "") {
+    dos_.drive_roots[2] = scratch_.path().string();
+    dos_.host_working_directory = (scratch_.path() / start).string();
+    Boot("", &dos_);
+  }
+
+  std::vector<std::string> Search(std::string_view mask, uint8_t attributes) {
+    std::vector<std::string> names;
+    pc::dos::SearchRec rec;
+    for (int error = pc::dos::FindFirst(mask, attributes, rec); error == 0;
+         error = pc::dos::FindNext(rec)) {
+      names.push_back(rec.name.str());
+    }
+    return names;
+  }
+
+  std::vector<std::string> HostNames(const fs::path& directory) const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  ScratchDirectory scratch_;
+  pc::DosSetup dos_;
+};
+
+TEST_F(DosTest, SearchesAnswerWithDosAttributesInHostOrder) {
+  scratch_.Write("b.ans", "b");
+  scratch_.Write("A.ANS", "a");
+  scratch_.Write(".hidden", "h");
+  scratch_.Write("notes", "n");
+  scratch_.MakeDirectory("sub");
+  scratch_.MakeDirectory(".cache");
+  scratch_.Write("sub/inner.ans", "i");
+  mkfifo((scratch_.path() / "pipe").c_str(), 0600);
+  fs::create_symlink("gone.ans", scratch_.path() / "dangling.ans");
+  fs::create_directory_symlink("sub", scratch_.path() / "linked");
+  BootIn();
+
+  // The root has no "." and "..": directories and files in host byte order.
+  EXPECT_EQ(Search("*.*", pc::dos::kDirectory),
+            (std::vector<std::string>{"A.ANS", "B.ANS", "LINKED", "NOTES", "SUB"}));
+  EXPECT_EQ(Search("*.*", pc::dos::kReadOnly),
+            (std::vector<std::string>{"A.ANS", "B.ANS", "NOTES"}));
+  EXPECT_EQ(Search("*", pc::dos::kReadOnly), (std::vector<std::string>{"NOTES"}));
+  EXPECT_EQ(Search("*.*", pc::dos::kDirectory | pc::dos::kHidden),
+            (std::vector<std::string>{"CACHE~1", "HIDDEN~1", "A.ANS", "B.ANS", "LINKED", "NOTES",
+                                      "SUB"}));
+  EXPECT_EQ(Search("*.*", pc::dos::kVolumeId), std::vector<std::string>{});
+  EXPECT_EQ(pc::dos::DosError(), pc::dos::kNoMoreFiles);
+
+  // A subdirectory opens with "." and ".."; a search may name its directory.
+  EXPECT_EQ(Search("SUB\\*.*", pc::dos::kDirectory),
+            (std::vector<std::string>{".", "..", "INNER.ANS"}));
+  EXPECT_EQ(Search("linked\\*.ANS", 0), (std::vector<std::string>{"INNER.ANS"}));
+  EXPECT_EQ(Search("NONE\\*.*", pc::dos::kDirectory), std::vector<std::string>{});
+  EXPECT_EQ(pc::dos::DosError(), pc::dos::kPathNotFound);
+}
+
+TEST_F(DosTest, DirectoriesAreKeptPerDriveAndDotDotGoesUpByName) {
+  scratch_.MakeDirectory("art/sub");
+  ScratchDirectory other;
+  other.MakeDirectory("pack");
+  dos_.drive_roots[3] = other.path().string();
+  BootIn("art");
+  EXPECT_EQ(pc::GetDir().view(), "C:\\ART");
+  EXPECT_EQ(pc::GetDir(3).view(), "C:\\ART");
+
+  const auto moves = Run([] {
+    pc::ChDir("sub");
+    EXPECT_EQ(pc::GetDir().view(), "C:\\ART\\SUB");
+    pc::ChDir("D:\\PACK");
+    EXPECT_EQ(pc::GetDir().view(), "D:\\PACK");
+    pc::ChDir("C:");  // back to C:, which kept its own directory
+    EXPECT_EQ(pc::GetDir().view(), "C:\\ART\\SUB");
+    pc::ChDir("..\\..");
+    EXPECT_EQ(pc::GetDir().view(), "C:\\");
+  });
+  ASSERT_FALSE(moves.ended) << pc::ExitCode() << " at line " << pc::ErrorAddr()->offset;
+
+  struct Case {
+    const char* path;
+    int error;
+  };
+  const Case failures[] = {{"..", 3},     {"NOWHERE", 3}, {"A:", 152},
+                           {"B:\\", 152}, {"Q:", 15},     {"*", 3}};
+  for (const Case& c : failures) {
+    Run([&] {
+      pc::NoIoChecks quiet;
+      pc::ChDir(c.path);
+    });
+    EXPECT_EQ(pc::IOResult(), c.error) << c.path;
+    EXPECT_EQ(pc::GetDir().view(), "C:\\") << c.path;
+  }
+}
+
+TEST_F(DosTest, AnAliasLeadsBackToItsHostFile) {
+  scratch_.Write("Long Name.ansi", "0123456789");
+  scratch_.Write("other.ans", "x");
+  BootIn();
+  EXPECT_EQ(Search("*.*", 0), (std::vector<std::string>{"LONGNA~1.ANS", "OTHER.ANS"}));
+  Run([] {
+    pc::File file;
+    pc::Assign(file, "longna~1.ans");
+    pc::Reset(file);
+    EXPECT_EQ(pc::FileSize(file), 10u);
+    pc::Seek(file, 6);
+    std::array<uint8_t, 8> bytes{};
+    uint16_t count = 0;
+    pc::BlockRead(file, bytes, &count);
+    EXPECT_EQ(count, 4);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + count), "6789");
+    pc::Close(file);
+  });
+  EXPECT_EQ(pc::dos::DeleteFile("LONGNA~1.ANS"), 0);
+  EXPECT_EQ(HostNames(scratch_.path()), std::vector<std::string>{"other.ans"});
+}
+
+TEST_F(DosTest, OnlyRegularFilesOpenAndDeletingSparesDirectories) {
+  scratch_.MakeDirectory("sub");
+  scratch_.Write("locked.ans", "l");
+  fs::permissions(scratch_.path() / "locked.ans", fs::perms::owner_read | fs::perms::group_read);
+  mkfifo((scratch_.path() / "pipe").c_str(), 0600);
+  BootIn();
+  EXPECT_EQ(Search("LOCKED.ANS", 0).size(), 1u);
+  pc::dos::SearchRec rec;
+  pc::dos::FindFirst("LOCKED.ANS", 0, rec);
+  EXPECT_EQ(rec.attr & pc::dos::kReadOnly, pc::dos::kReadOnly);
+
+  struct Case {
+    const char* name;
+    int open_error;
+    int delete_error;
+  };
+  const Case cases[] = {{"PIPE", 2, 2},
+                        {"SUB", 5, 5},
+                        {"LOCKED.ANS", 0, 5},
+                        {"MISSING", 2, 2},
+                        {"NONE\\X.ANS", 3, 3}};
+  for (const Case& c : cases) {
+    Run([&] {
+      pc::NoIoChecks quiet;
+      pc::File file;
+      pc::Assign(file, c.name);
+      pc::Reset(file);
+      EXPECT_EQ(pc::IOResult(), c.open_error) << c.name;
+      if (file.handle >= 0) pc::Close(file);
+    });
+    EXPECT_EQ(pc::dos::DeleteFile(c.name), c.delete_error) << c.name;
+  }
+  EXPECT_EQ(HostNames(scratch_.path()), (std::vector<std::string>{"locked.ans", "pipe", "sub"}));
+}
+
+TEST_F(DosTest, RewriteCreatesTheNameAsSpelledOrReplacesItsCaseInsensitiveTwin) {
+  scratch_.MakeDirectory("sub");
+  scratch_.Write("sub/PLONKARI.APP", "old contents that are longer");
+  BootIn("sub");
+  Run([] {
+    pc::Text file;
+    pc::Assign(file, "plonkari.app");
+    pc::Rewrite(file);
+    pc::WriteLn(file, "new");
+    pc::Close(file);
+    pc::Assign(file, "Fresh.App");
+    pc::Rewrite(file);
+    pc::Write(file, std::string(300, 'x'));  // more than one buffer
+    pc::Close(file);
+  });
+  EXPECT_EQ(HostNames(scratch_.path() / "sub"),
+            (std::vector<std::string>{"Fresh.App", "PLONKARI.APP"}));
+  EXPECT_EQ(scratch_.Read("sub/PLONKARI.APP"), "new\r\n");
+  EXPECT_EQ(scratch_.Read("sub/Fresh.App"), std::string(300, 'x'));
+}
+
+TEST_F(DosTest, RewriteRefusesNamesThatCouldLandElsewhere) {
+  scratch_.MakeDirectory("sub");
+  BootIn("sub");
+  for (const char* name : {"..\\x.app", "../x.app", "a\\b", "c:x.app", "*.app", "a?.app",
+                           "a\x01.app", "", ".app", "a b.app", "a.b.c"}) {
+    Run([&] {
+      pc::NoIoChecks quiet;
+      pc::Text file;
+      pc::Assign(file, name);
+      pc::Rewrite(file);
+      EXPECT_EQ(pc::IOResult(), 3) << name;
+    });
+  }
+  EXPECT_EQ(HostNames(scratch_.path()), std::vector<std::string>{"sub"});
+  EXPECT_EQ(HostNames(scratch_.path() / "sub"), std::vector<std::string>{});
+}
+
+TEST_F(DosTest, FaultsFailAsOnAFullOrProtectedDisk) {
+  scratch_.Write("keep.ans", "k");
+  scratch_.Write("ro.app", "r");
+  fs::permissions(scratch_.path() / "ro.app", fs::perms::owner_read);
+  struct Case {
+    const char* what;
+    bool full_disk;
+    bool write_protect;
+    const char* name;
+    size_t bytes;
+    int rewrite_error;
+    int close_error;
+  };
+  const Case cases[] = {
+      {"protected", false, true, "a.app", 10, 150, 0},
+      {"read-only file", false, false, "RO.APP", 10, 5, 0},
+      {"full, short text", true, false, "a.app", 10, 0, 101},
+      {"full, long text", true, false, "b.app", 300, 0, 101},
+  };
+  for (const Case& c : cases) {
+    dos_ = pc::DosSetup{};
+    dos_.drive_roots[2] = scratch_.path().string();
+    dos_.host_working_directory = scratch_.path().string();
+    dos_.full_disk = c.full_disk;
+    dos_.write_protect = c.write_protect;
+    Boot("", &dos_);
+    int rewrite_error = -1;
+    int close_error = -1;
+    Run([&] {
+      pc::NoIoChecks quiet;
+      pc::Text file;
+      pc::Assign(file, c.name);
+      pc::Rewrite(file);
+      rewrite_error = pc::IOResult();
+      if (rewrite_error != 0) return;
+      pc::Write(file, std::string(c.bytes, 'x'));
+      pc::Close(file);
+      close_error = pc::IOResult();
+    });
+    EXPECT_EQ(rewrite_error, c.rewrite_error) << c.what;
+    if (c.rewrite_error == 0) {
+      EXPECT_EQ(close_error, c.close_error) << c.what;
+    }
+    if (c.write_protect) {
+      EXPECT_EQ(pc::dos::DeleteFile("KEEP.ANS"), 19);
+    }
+  }
+  EXPECT_EQ(scratch_.Read("keep.ans"), "k");
+  EXPECT_EQ(scratch_.Read("ro.app"), "r");
+}
+
+TEST_F(DosTest, CheckedErrorsEndTheProgramAtTheCallersPlace) {
+  BootIn();
+  const int line = __LINE__ + 4;
+  const auto result = Run([] {
+    pc::File file;
+    pc::Assign(file, "MISSING.ANS");
+    pc::Reset(file);
+  });
+  ASSERT_TRUE(result.ended);
+  EXPECT_EQ(result.end.cause, pc::ProgramEnd::Cause::kRunError);
+  EXPECT_EQ(result.end.code, 2);
+  ASSERT_TRUE(pc::ErrorAddr().has_value());
+  EXPECT_EQ(pc::ErrorAddr()->offset, line);
+
+  // Unchecked, the error waits for IOResult, and until then file operations do nothing.
+  scratch_.Write("there.ans", "t");
+  BootIn();
+  Run([] {
+    pc::NoIoChecks quiet;
+    pc::ChDir("NOWHERE");
+    pc::File file;
+    pc::Assign(file, "THERE.ANS");
+    pc::Reset(file);
+    EXPECT_EQ(file.handle, -1);
+    EXPECT_EQ(pc::IOResult(), 3);
+    EXPECT_EQ(pc::IOResult(), 0);
+    pc::Reset(file);
+    EXPECT_GE(file.handle, 0);
+    std::array<uint8_t, 4> bytes{};
+    pc::BlockRead(file, bytes);  // fewer bytes than asked for, and no count to take them
+    EXPECT_EQ(pc::IOResult(), 100);
+    pc::Close(file);
+  });
+}
+
+TEST_F(DosTest, DiskSizesAreBelowTwoGigabytesAndMissingDrivesHaveNone) {
+  BootIn();
+  EXPECT_GT(pc::dos::DiskSize(3), 0);
+  EXPECT_LE(pc::dos::DiskSize(3), 65525 * 32768);
+  EXPECT_EQ(pc::dos::DiskSize(0), pc::dos::DiskSize(3));
+  EXPECT_EQ(pc::dos::DiskSize(1), -1);  // A: has no disk
+  EXPECT_EQ(pc::dos::DiskSize(4), -1);  // D: is not there
+}
+
+TEST_F(DosTest, ALargeDirectoryIsListedWhole) {
+  for (int i = 0; i < 10'000; ++i) {
+    scratch_.Write("f" + std::to_string(100'000 + i) + ".ans", "");
+  }
+  BootIn();
+  const std::vector<std::string> names = Search("*.ANS", 0);
+  ASSERT_EQ(names.size(), 10'000u);
+  EXPECT_EQ(names.front(), "F100000.ANS");
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+}
+
+}  // namespace
