@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# artview run headless on a copy of our sample pack, as a user gets it: the list with SAUCE
+# titles, into a subdirectory and back, the F2 mask, F3 four times, the help screen, Del of one
+# file (exactly that file gone), Esc to the exit screen, and a single-file argument.
+# Usage: artview_e2e.sh ARTVIEW PACKDIR WORKDIR
+set -euo pipefail
+artview=$1
+pack=$2
+work=$3
+rm -rf "$work" && mkdir -p "$work"
+cp -r "$pack" "$work/pack"
+cp -r "$pack" "$work/original"
+cd "$work/pack"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+row() { sed -n "${2}p" "$1"; }  # row FILE N
+
+run() {  # run NAME KEYS [ARGS...]: one headless run from the pack directory
+  local name=$1 keys=$2
+  shift 2
+  set +e
+  "$artview" --display=none --drive="C:$work/pack" --keys="$keys" \
+    --text-dump="$work/$name-end.txt" "$@" \
+    2>"$work/$name.err"
+  status=$?
+  set -e
+}
+
+# C: is the pack, so the list starts in a root. The list, the help screen, a subdirectory and back, F3 four times, Esc.
+run browse "<dump $work/list.txt><F1><dump $work/help.txt><Enter><dump $work/back.txt>\
+<Enter><dump $work/extra.txt><Enter><dump $work/up.txt>\
+<F3><dump $work/mode2.txt><F3><F3><dump $work/mode4.txt><F3><dump $work/mode1.txt><Esc>"
+[ "$status" = 0 ] || fail "browse: exit status $status"
+grep -q "^  ▐\.\. *dir" "$work/list.txt" && fail "a root directory listed '..'"
+row "$work/list.txt" 15 | grep -q "▐EXTRA  *dir " || fail "EXTRA is not the first row"
+grep -q "FIRE.ANS  *burn the board down  *pyre" "$work/list.txt" || fail "no SAUCE title and author"
+grep -q "NEON.ANS  *open 24 hours  *lumen" "$work/list.txt" || fail "NEON.ANS without its record"
+row "$work/list.txt" 24 | grep -q "\[\*\.\*  \].*\[25x80x16\].*v1\.3b1" || fail "status fields"
+grep -q "quit program or quit from viewing" "$work/help.txt" || fail "the help screen"
+cmp -s "$work/list.txt" "$work/back.txt" || fail "the list did not come back after help"
+row "$work/extra.txt" 15 | grep -q "▐\.\.  *dir" || fail "'..' is not first in EXTRA"
+grep -q "BBSAD.ANS  *the moon bbs advert  *kRoMe" "$work/extra.txt" || fail "EXTRA's files"
+grep -q "FIRE.ANS" "$work/up.txt" || fail "'..' did not lead back"
+row "$work/mode2.txt" 24 | grep -q "\[320x200 \]" || fail "F3 once: $(row "$work/mode2.txt" 24)"
+row "$work/mode4.txt" 24 | grep -q "\[800x600 \]" || fail "F3 three times"
+row "$work/mode1.txt" 24 | grep -q "\[25x80x16\]" || fail "F3 four times"
+# The exit screen with the prompt row 13 free, and rows 13-25 blank.
+row "$work/browse-end.txt" 11 | grep -q "artview 1.3b1" || fail "exit screen row 11"
+[ -z "$(sed -n '13,25p' "$work/browse-end.txt" | tr -d ' \n')" ] || fail "rows 13-25 not blank"
+
+# F2: a mask, then one naming another directory (lists no files, shows the typed text).
+run mask "<F2>*.TXT<Enter><dump $work/mask-txt.txt><F2>P*.*<Enter><dump $work/mask-p.txt>\
+<F2>..\\*<Enter><dump $work/mask-up.txt><Esc>"
+[ "$status" = 0 ] || fail "mask: exit status $status"
+grep -q "\.ANS" "$work/mask-txt.txt" && fail "*.TXT still lists .ANS files"
+grep -q "EXTRA  *dir" "$work/mask-txt.txt" || fail "a mask hid the directories"
+row "$work/mask-txt.txt" 24 | grep -q "\[\*\.TXT\]" || fail "the mask field"
+grep -q "PUMPKIN.ANS" "$work/mask-p.txt" || fail "P*.* lists PUMPKIN.ANS"
+grep -q "FIRE.ANS" "$work/mask-p.txt" && fail "P*.* lists FIRE.ANS"
+grep -q "\.ANS" "$work/mask-up.txt" && fail "..\\* listed files of another directory"
+
+# Del on NEON.ANS (the fourth row), then on the EXTRA directory: only NEON.ANS goes.
+run delete "<Down><Down><Del><dump $work/deleted.txt><Home><Del><Esc>"
+[ "$status" = 0 ] || fail "delete: exit status $status"
+[ -e NEON.ANS ] && fail "NEON.ANS was not deleted"
+grep -q "NEON.ANS" "$work/deleted.txt" && fail "NEON.ANS still listed"
+rm -f "$work/original/NEON.ANS"
+diff -r "$work/original" "$work/pack" >/dev/null || fail "something else changed: $(diff -rq "$work/original" "$work/pack")"
+
+# A single matching file: no list, the program ends after the view.
+run single "" FIRE.ANS
+[ "$status" = 0 ] || fail "single: exit status $status"
+grep -q "file name" "$work/single-end.txt" && fail "the list was shown"
+# A directory that does not exist: the list of the start directory, only matching entries.
+run nodir "<dump $work/nodir.txt><Esc>" 'X:\NONE\*.ANS'
+[ "$status" = 0 ] || fail "nodir: exit status $status"
+grep -q "FIRE.ANS" "$work/nodir.txt" || fail "a bad directory did not fall back to the start"
+grep -q "EXTRA" "$work/nodir.txt" && fail "EXTRA does not match *.ANS"
+echo "artview end-to-end: ok"
