@@ -94,6 +94,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     } else if (name == "--vram-dump") {
       if (!need_value()) break;
       options.vram_dump_path = value;
+    } else if (name == "--wav") {
+      if (!need_value()) break;
+      options.wav_path = value;
     } else if (name == "--max-seconds") {
       if (!need_value()) break;
       if (!ParseSeconds(value, options.max_ms)) {
@@ -119,6 +122,7 @@ const char* HeadlessOnlyOptionGiven(const PlatformOptions& options) {
   if (!options.screenshot_path.empty()) return "--screenshot";
   if (!options.text_dump_path.empty()) return "--text-dump";
   if (!options.vram_dump_path.empty()) return "--vram-dump";
+  if (!options.wav_path.empty()) return "--wav";
   if (options.max_ms >= 0) return "--max-seconds";
   return nullptr;
 }
@@ -135,6 +139,7 @@ const char* PlatformOptionsHelp() {
          "  --screenshot=FILE.png   at the end of a headless run: the display as a PNG\n"
          "  --text-dump=FILE.txt    at the end of a headless run: the text page as UTF-8\n"
          "  --vram-dump=FILE        at the end of a headless run: the 32 KB of text memory\n"
+         "  --wav=FILE.wav          headless: all the run's sound (44.1 kHz, 16-bit mono)\n"
          "  --max-seconds=N         headless: stop after N seconds of virtual time (status 251)\n"
          "  --help                  this list\n"
          "Keys: Ctrl+Break ends the run at once in the window, Ctrl+\\ in the terminal (252);\n"
