@@ -97,3 +97,86 @@ function(add_screen_assets)
   target_sources(${ARG_TARGET} PRIVATE ${outputs})
   target_include_directories(${ARG_TARGET} PUBLIC "${out_root}")
 endfunction()
+
+# add_song_assets(TARGET <target> NAMESPACE <ns> SOURCES <a.song> ...)
+#
+# Compiles each song source (a note table, see assets/songs/README.md) with hscc at build time
+# into an HSC-Tracker module held in a C++ array, and adds it to <target>. A source at
+# <dir>/<stem>.song, <dir> relative to the repository root, becomes <dir>/<stem>.h, <dir>/<stem>.cpp
+# and the module file <dir>/<stem>.hsc under <target's binary dir>/<target>_songs/, which is added
+# to the target's include path: assets/songs/packview.song is included as
+# "assets/songs/packview.h" and declares packview -> kPackviewSong and kPackviewSongBytes in
+# namespace <ns>. Relative SOURCES are taken from the calling CMakeLists' folder.
+function(add_song_assets)
+  cmake_parse_arguments(PARSE_ARGV 0 ARG "" "TARGET;NAMESPACE" "SOURCES")
+  if(ARG_UNPARSED_ARGUMENTS OR NOT ARG_TARGET OR NOT ARG_NAMESPACE OR NOT ARG_SOURCES)
+    message(FATAL_ERROR
+            "usage: add_song_assets(TARGET <target> NAMESPACE <ns> SOURCES <a.song> ...)")
+  endif()
+  if(NOT TARGET ${ARG_TARGET})
+    message(FATAL_ERROR "add_song_assets: no target named '${ARG_TARGET}'")
+  endif()
+
+  get_target_property(target_binary_dir ${ARG_TARGET} BINARY_DIR)
+  set(out_root "${target_binary_dir}/${ARG_TARGET}_songs")
+  get_target_property(done ${ARG_TARGET} SONG_ASSETS_ADDED)
+  if(NOT done)
+    set(done "")
+  endif()
+
+  set(outputs "")
+  foreach(source IN LISTS ARG_SOURCES)
+    get_filename_component(path "${source}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    if(path IN_LIST done)
+      continue()
+    endif()
+    file(RELATIVE_PATH relative "${SCREEN_ASSETS_ROOT}" "${path}")
+    if(relative MATCHES "^\\.\\./" OR IS_ABSOLUTE "${relative}")
+      message(FATAL_ERROR "add_song_assets: ${path} is outside the repository")
+    endif()
+    if(NOT relative MATCHES "^(.*/)?([a-z][a-z0-9_]*)\\.song$")
+      message(FATAL_ERROR
+              "add_song_assets: ${relative}: the name must be lower case words with _ "
+              "between them, ending in .song (e.g. intro_theme.song)")
+    endif()
+    set(stem "${CMAKE_MATCH_2}")
+    string(REGEX REPLACE "\\.song$" "" out_base "${out_root}/${relative}")
+
+    string(REPLACE "_" ";" words "${stem}")
+    set(name "")
+    foreach(word IN LISTS words)
+      string(SUBSTRING "${word}" 0 1 first)
+      string(SUBSTRING "${word}" 1 -1 others)
+      string(TOUPPER "${first}" first)
+      string(APPEND name "${first}${others}")
+    endforeach()
+
+    get_filename_component(out_dir "${out_base}" DIRECTORY)
+    add_custom_command(
+      OUTPUT "${out_base}.h" "${out_base}.cpp" "${out_base}.hsc"
+      COMMAND "${CMAKE_COMMAND}" -E make_directory "${out_dir}"
+      COMMAND hscc "${path}" --name "${name}Song" --header "${out_base}.h"
+              --source "${out_base}.cpp" --namespace "${ARG_NAMESPACE}" --hsc "${out_base}.hsc"
+      DEPENDS "${path}" hscc
+      COMMENT "Composing song ${relative}"
+      VERBATIM)
+    list(APPEND outputs "${out_base}.h" "${out_base}.cpp" "${out_base}.hsc")
+    list(APPEND done "${path}")
+  endforeach()
+  set_property(TARGET ${ARG_TARGET} PROPERTY SONG_ASSETS_ADDED "${done}")
+  if(NOT outputs)
+    return()
+  endif()
+
+  set(generator "${ARG_TARGET}_songs")
+  set(counter 1)
+  while(TARGET ${generator})
+    math(EXPR counter "${counter} + 1")
+    set(generator "${ARG_TARGET}_songs_${counter}")
+  endwhile()
+  add_custom_target(${generator} DEPENDS ${outputs})
+  add_dependencies(${ARG_TARGET} ${generator})
+  list(FILTER outputs INCLUDE REGEX "\\.cpp$")
+  target_sources(${ARG_TARGET} PRIVATE ${outputs})
+  target_include_directories(${ARG_TARGET} PUBLIC "${out_root}")
+endfunction()

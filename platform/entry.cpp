@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "platform/audio/mixer.h"
+#include "platform/audio/wav_writer.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
 #include "platform/frame_clock.h"
@@ -202,6 +203,14 @@ int RunDosProgram(int argc, const char* const* argv, const ProgramInfo& info, Pr
     setup.command_line += " " + setup.arguments.back();
   }
 
+  // A headless run's sound, made in virtual time.
+  WavWriter wav(mixer.sample_rate());
+  if (!options.wav_path.empty()) {
+    if (!wav.Open(options.wav_path)) return Fail(info, "cannot write " + options.wav_path);
+    setup.audio_sink = &wav;
+  }
+  setup.mixer = &mixer;
+
   HeadlessFrontEnd headless_front_end(
       HeadlessOutputs{options.screenshot_path, options.text_dump_path, options.vram_dump_path});
   FrontEnd& front_end =
@@ -221,6 +230,11 @@ int RunDosProgram(int argc, const char* const* argv, const ProgramInfo& info, Pr
     status = FinishProgram() & 0xFF;
   } catch (const ProgramEnd& end) {
     status = end.code;  // the platform stopped the run
+  }
+  machine.FlushSound();
+  if (!options.wav_path.empty() && !wav.Close()) {
+    std::fprintf(stderr, "%s: the sound could not be written completely to %s\n", info.name,
+                 options.wav_path.c_str());
   }
   front_end.OnProgramEnd(machine, status);
   return status;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "platform/audio/sound.h"
 #include "platform/bios_tables.h"
 #include "platform/checkpoints.h"
 #include "platform/frame_clock.h"
@@ -65,7 +66,8 @@ Machine::Machine(MachineSetup setup)
     : setup_(std::move(setup)),
       front_end_(setup_.front_end),
       dos_(setup_.dos),
-      script_(setup_.script) {
+      script_(setup_.script),
+      sound_(std::make_unique<SoundHardware>(setup_.mixer, setup_.audio_sink)) {
   const DateTime& t = setup_.start_time;
   start_ticks_since_midnight_ = (t.hour * 3600LL + t.minute * 60LL + t.second) * 1'193'182 / 65536;
   runtime_.program_path = setup_.program_path;
@@ -159,12 +161,16 @@ void Machine::MoveClockTo(int64_t ns) {
     for (int64_t f = FrameAt(old_ns) + 1; f <= end_line / kLinesPerFrame; ++f) {
       now_ns_ = FrameStartNs(f);
       UpdateTickCount();
+      sound_->CatchUp(now_ns_, false);
       front_end_->OnFrame(*this, now_ns_);
     }
   }
   now_ns_ = ns;
   UpdateTickCount();
+  sound_->CatchUp(now_ns_, false);
 }
+
+void Machine::FlushSound() { sound_->CatchUp(now_ns_, true); }
 
 void Machine::UpdateTickCount() {
   const int64_t tick = TickAt(now_ns_);

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,6 +25,10 @@
 #include "platform/vga.h"
 
 namespace pc {
+
+class AudioSink;
+class Mixer;
+class SoundHardware;
 
 // Thrown to end the run of a program. Halt and RunError throw it; so does the platform when it
 // stops a run (script used up, time limit, emergency exit).
@@ -50,6 +55,8 @@ struct MachineSetup {
   std::string program_path;            // ParamStr(0), e.g. "C:\ART\ARTVIEW.EXE"
   std::vector<std::string> arguments;  // the program's own arguments (CP437 bytes)
   FrontEnd* front_end = nullptr;       // nullptr: headless in virtual time, no person typing
+  Mixer* mixer = nullptr;              // the sound card's output; nullptr: the machine's own
+  AudioSink* audio_sink = nullptr;     // without an audio device: where the sound goes, if any
 };
 
 // The runtime state of the language library.
@@ -123,6 +130,11 @@ class Machine : private ScriptActions {
   void Beep();
   int beeps() const { return beeps_; }
 
+  // ---- sound
+  SoundHardware& sound() { return *sound_; }
+  // Makes the sound of all emulated time so far (a headless run's WAV file is complete up to now).
+  void FlushSound();
+
   // ---- ending
   // Stops the run from the platform side (status 250-252).
   [[noreturn]] void Stop(int status);
@@ -163,6 +175,7 @@ class Machine : private ScriptActions {
   // The program polled for a key and found none: the next time that passes counts as a wait.
   bool waiting_for_key_ = false;
   int beeps_ = 0;
+  std::unique_ptr<SoundHardware> sound_;
 };
 
 Machine& CurrentMachine();

@@ -95,6 +95,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     } else if (name == "--vram-dump") {
       if (!need_value()) break;
       options.vram_dump_path = value;
+    } else if (name == "--wav") {
+      if (!need_value()) break;
+      options.wav_path = value;
     } else if (name == "--max-seconds") {
       if (!need_value()) break;
       if (!ParseSeconds(value, options.max_ms)) {
@@ -138,6 +141,7 @@ const char* HeadlessOnlyOptionGiven(const PlatformOptions& options) {
   if (!options.screenshot_path.empty()) return "--screenshot";
   if (!options.text_dump_path.empty()) return "--text-dump";
   if (!options.vram_dump_path.empty()) return "--vram-dump";
+  if (!options.wav_path.empty()) return "--wav";
   if (options.max_ms >= 0) return "--max-seconds";
   return nullptr;
 }
@@ -154,6 +158,7 @@ const char* PlatformOptionsHelp() {
          "  --screenshot=FILE.png   at the end of a headless run: the display as a PNG\n"
          "  --text-dump=FILE.txt    at the end of a headless run: the text page as UTF-8\n"
          "  --vram-dump=FILE        at the end of a headless run: the 32 KB of text memory\n"
+         "  --wav=FILE.wav          headless: all the run's sound (44.1 kHz, 16-bit mono)\n"
          "  --max-seconds=N         headless: stop after N seconds of virtual time (status 251)\n"
          "  --drive=L:DIR           drive L: is the host directory DIR (C: is the host's root\n"
          "                          unless mapped; A: and B: have no disk unless mapped)\n"

@@ -19,6 +19,7 @@ struct PlatformOptions {
   std::string screenshot_path;
   std::string text_dump_path;
   std::string vram_dump_path;
+  std::string wav_path;  // headless: the sound of the run as a WAV file
   int64_t max_ms = -1;
   struct DriveMapping {
     char letter = 'C';  // upper case
@@ -37,8 +38,8 @@ struct CommandLine {
 };
 
 // argv[0] is the program; "--" alone ends the platform options. An option that works only headless
-// (--screenshot, --text-dump, --vram-dump, --max-seconds) given with --display=sdl or tty is an
-// error.
+// (--screenshot, --text-dump, --vram-dump, --wav, --max-seconds) given with --display=sdl or tty
+// is an error.
 CommandLine ParseCommandLine(int argc, const char* const* argv);
 
 // The first headless-only option given ("--screenshot"), or nothing: a live front end refuses them.

@@ -228,4 +228,48 @@ ErrorAddress ErrorAddressOf(const Where& where);
 // The result of the last checked I/O operation, cleared by reading it (0 = success).
 int IOResult();
 
+// ---- PC speaker --------------------------------------------------------------------------------
+// Sound programs the timer's channel 2 for hz (divisor 1193182 / hz, so 2000 Hz sounds at
+// 2001.98 Hz) and turns the speaker on; NoSound turns it off. Sound(0) is silence.
+void Sound(uint16_t hz);
+void NoSound();
+
+// ---- Music kit: the HSC-Tracker player ---------------------------------------------------------
+// Plays an HSC-Tracker AdLib module on the OPL2 chip from the 18.2 Hz timer tick, on its own once
+// started, looping the song at its end marker. Without a sound card every call behaves the same
+// and nothing is heard.
+namespace hsc {
+
+struct SongPosition {
+  int order = 0;
+  int pattern = 0;
+  int row = 0;
+};
+
+// The kit's player object. What it keeps (the module's address, playing, fading) belongs to the
+// machine's sound card, so the one static object serves every run.
+class HscPlayer {
+ public:
+  // Probes for the chip and resets it; takes 30 ms. Reports nothing. port: always 0.
+  void Init(uint16_t port);
+  // Records the module's address. The module is played in place: it must stay there while the
+  // music plays. Its size comes from the module itself (the patterns its order list reaches).
+  void SetData(const uint8_t* module);
+  // Plays the module from its first order from the next timer tick on. A module that fails the
+  // kit's check is not played.
+  void Start();
+  // Lowers the volume by one of 63 steps (0.75 dB) per timer tick; silence after 63 ticks.
+  void FadeOut();
+  // Stops playback, unless a fade was started: then it does nothing.
+  void Stop();
+  // Stops playback at once (also while fading), silences the chip, gives the timer tick back.
+  void Done();
+  // Where the song is, for a player's display.
+  SongPosition Position() const;
+};
+
+HscPlayer& ThePlayer();
+
+}  // namespace hsc
+
 }  // namespace pc

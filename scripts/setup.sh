@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
           zlib1g-dev
+          # the music kit: AdPlug's HSC replayer and OPL emulators
+          libadplug-dev libbinio-dev
           # the window and the terminal front ends, and their end-to-end checks
           libsdl2-dev libx11-dev xvfb xauth x11-apps xdotool imagemagick tmux)
 missing=()

@@ -51,6 +51,8 @@ TEST(DisplayOptionTest, BadValuesAndHeadlessOnlyOptionsWithALiveDisplayAreRefuse
       {{"--text-dump=a.txt", "--display=tty"}, "--text-dump"},
       {{"--display=tty", "--vram-dump=a.bin"}, "--vram-dump"},
       {{"--display=sdl", "--max-seconds=3"}, "--max-seconds"},
+      {{"--display=sdl", "--wav=a.wav"}, "--wav"},
+      {{"--wav="}, "--wav"},
   };
   for (const Case& c : cases) {
     const pc::CommandLine line = Parse(c.arguments);
@@ -61,6 +63,9 @@ TEST(DisplayOptionTest, BadValuesAndHeadlessOnlyOptionsWithALiveDisplayAreRefuse
   pc::PlatformOptions options = Parse({"--max-seconds=1"}).options;
   EXPECT_STREQ(pc::HeadlessOnlyOptionGiven(options), "--max-seconds");
   EXPECT_EQ(pc::HeadlessOnlyOptionGiven(Parse({"--keys=a"}).options), nullptr);
+  options = Parse({"--wav=out.wav"}).options;
+  EXPECT_EQ(options.wav_path, "out.wav");
+  EXPECT_STREQ(pc::HeadlessOnlyOptionGiven(options), "--wav");
 }
 
 }  // namespace

@@ -140,9 +140,10 @@ TEST(FramePacerTest, SleepsUntilTheDeadline) {
 class Level : public pc::AudioSource {
  public:
   explicit Level(int32_t level) : level_(level) {}
-  void Mix(int32_t* mix, size_t frames, int) override {
+  void Mix(int32_t* mix, size_t frames) override {
     for (size_t i = 0; i < frames; ++i) mix[i] += level_;
   }
+  void Skip(size_t) override {}
 
  private:
   int32_t level_;

@@ -3,6 +3,12 @@
 #include <algorithm>
 
 namespace pc {
+namespace {
+
+// Sources mix in slices of this many frames, so the mix buffer never grows in the callback.
+constexpr size_t kSliceFrames = 4096;
+
+}  // namespace
 
 void Mixer::Render(int16_t* samples, size_t frames) {
   std::lock_guard<std::mutex> lock(mutex_);
@@ -10,12 +16,22 @@ void Mixer::Render(int16_t* samples, size_t frames) {
     std::fill_n(samples, frames, int16_t{0});
     return;
   }
-  if (mix_.size() < frames) mix_.resize(frames);
-  std::fill_n(mix_.begin(), frames, 0);
-  for (AudioSource* source : sources_) source->Mix(mix_.data(), frames, sample_rate_);
-  for (size_t i = 0; i < frames; ++i) {
-    samples[i] = static_cast<int16_t>(std::clamp<int32_t>(mix_[i], INT16_MIN, INT16_MAX));
+  if (mix_.size() < kSliceFrames) mix_.resize(kSliceFrames);
+  while (frames > 0) {
+    const size_t slice = std::min(frames, kSliceFrames);
+    std::fill_n(mix_.begin(), slice, 0);
+    for (AudioSource* source : sources_) source->Mix(mix_.data(), slice);
+    for (size_t i = 0; i < slice; ++i) {
+      samples[i] = static_cast<int16_t>(std::clamp<int32_t>(mix_[i], INT16_MIN, INT16_MAX));
+    }
+    samples += slice;
+    frames -= slice;
   }
+}
+
+void Mixer::Skip(size_t frames) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (AudioSource* source : sources_) source->Skip(frames);
 }
 
 void Mixer::AddSource(AudioSource* source) {

@@ -1,11 +1,13 @@
-// The sound card's output stage: every source of sound (the music player, the PC speaker) is mixed
-// here into one stream of signed 16-bit mono samples.
+// The sound card's output stage: every source of sound (the music kit's OPL2 chip, the PC speaker)
+// is mixed here into one stream of signed 16-bit mono samples at 44.1 kHz.
 //
-// The audio device's callback thread pulls samples with Render; the program's thread adds and
-// removes sources and changes their state. Both go through the mixer's one lock, so a source is
-// never changed while it is being rendered.
+// Someone pulls the stream: in a live run with a sound card the audio device's callback thread
+// (Render), otherwise the machine's clock, in emulated time (Render into a WAV file, or Skip when
+// nothing listens). The program's thread changes the sources' state under the mixer's one lock,
+// so a source is never changed while it is being rendered.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -13,11 +15,15 @@
 
 namespace pc {
 
-// A source of sound. Mix is called under the mixer's lock and adds its samples to mix.
+// A source of sound. Mix and Skip are called under the mixer's lock, at the mixer's sample rate.
 class AudioSource {
  public:
   virtual ~AudioSource() = default;
-  virtual void Mix(int32_t* mix, size_t frames, int sample_rate) = 0;
+  // Adds the next frames of sound to mix.
+  virtual void Mix(int32_t* mix, size_t frames) = 0;
+  // Lets frames of time pass without making the sound: whatever the source does in time (a song
+  // going on) goes on all the same.
+  virtual void Skip(size_t frames) = 0;
 };
 
 class Mixer {
@@ -33,6 +39,8 @@ class Mixer {
   // Fills samples with the next frames of sound (one sample per frame): the sum of the sources,
   // clipped to 16 bits; silence while there is none.
   void Render(int16_t* samples, size_t frames);
+  // The next frames pass unheard.
+  void Skip(size_t frames);
 
   // The source must outlive its membership. Adding a source twice has no effect.
   void AddSource(AudioSource* source);
@@ -41,9 +49,14 @@ class Mixer {
   // The lock the sources' state is changed under.
   std::mutex& mutex() { return mutex_; }
 
+  // Set by the front end whose audio device pulls the stream; the clock then leaves it alone.
+  void set_device_attached(bool attached) { device_attached_ = attached; }
+  bool device_attached() const { return device_attached_; }
+
  private:
   const int sample_rate_;
   std::mutex mutex_;
+  std::atomic<bool> device_attached_ = false;
   std::vector<AudioSource*> sources_;
   std::vector<int32_t> mix_;  // reused between calls, so the callback does not allocate
 };

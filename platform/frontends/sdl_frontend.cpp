@@ -280,6 +280,7 @@ void SdlFrontEnd::OpenAudioDevice() {
   // No changes allowed: SDL converts to whatever the device wants.
   audio_device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
   if (audio_device_ != 0) {
+    options_.mixer->set_device_attached(true);  // the device's callback paces the sound now
     SDL_PauseAudioDevice(audio_device_, 0);
   } else {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);  // without a device: silence, and no driver threads
