@@ -12,6 +12,38 @@
 # The repository root, which include paths of generated headers are relative to.
 get_filename_component(SCREEN_ASSETS_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 
+# _asset_source_parts(<path> <extension> <example stem> <caller> <out root>
+#                     <relative var> <out_base var> <name var>)
+#
+# Checks that an asset source lies in the repository and is named in lower case words joined by _,
+# then gives its path relative to the repository, the base path of its generated files under <out root> (same folders as the source)
+# and its C++ name: title -> Title, main_menu -> MainMenu.
+function(_asset_source_parts path extension example caller out_root relative_var out_base_var
+         name_var)
+  file(RELATIVE_PATH relative "${SCREEN_ASSETS_ROOT}" "${path}")
+  if(relative MATCHES "^\\.\\./" OR IS_ABSOLUTE "${relative}")
+    message(FATAL_ERROR "${caller}: ${path} is outside the repository")
+  endif()
+  if(NOT relative MATCHES "^(.*/)?([a-z][a-z0-9_]*)\\.${extension}$")
+    message(FATAL_ERROR
+            "${caller}: ${relative}: the name must be lower case words with _ "
+            "between them, ending in .${extension} (e.g. ${example}.${extension})")
+  endif()
+  set(stem "${CMAKE_MATCH_2}")
+  string(REGEX REPLACE "\\.${extension}$" "" out_base "${out_root}/${relative}")
+  string(REPLACE "_" ";" words "${stem}")
+  set(name "")
+  foreach(word IN LISTS words)
+    string(SUBSTRING "${word}" 0 1 first)
+    string(SUBSTRING "${word}" 1 -1 others)
+    string(TOUPPER "${first}" first)
+    string(APPEND name "${first}${others}")
+  endforeach()
+  set(${relative_var} "${relative}" PARENT_SCOPE)
+  set(${out_base_var} "${out_base}" PARENT_SCOPE)
+  set(${name_var} "${name}" PARENT_SCOPE)
+endfunction()
+
 function(add_screen_assets)
   cmake_parse_arguments(PARSE_ARGV 0 ARG "" "TARGET;NAMESPACE" "SOURCES")
   if(ARG_UNPARSED_ARGUMENTS OR NOT ARG_TARGET OR NOT ARG_NAMESPACE OR NOT ARG_SOURCES)
@@ -45,27 +77,8 @@ function(add_screen_assets)
       message(FATAL_ERROR "add_screen_assets: ${path} is already part of ${ARG_TARGET} in "
                           "namespace ${added_in}")
     endif()
-    file(RELATIVE_PATH relative "${SCREEN_ASSETS_ROOT}" "${path}")
-    if(relative MATCHES "^\\.\\./" OR IS_ABSOLUTE "${relative}")
-      message(FATAL_ERROR "add_screen_assets: ${path} is outside the repository")
-    endif()
-    if(NOT relative MATCHES "^(.*/)?([a-z][a-z0-9_]*)\\.scr$")
-      message(FATAL_ERROR
-              "add_screen_assets: ${relative}: the name must be lower case words with _ "
-              "between them, ending in .scr (e.g. main_menu.scr)")
-    endif()
-    set(stem "${CMAKE_MATCH_2}")
-    string(REGEX REPLACE "\\.scr$" "" out_base "${out_root}/${relative}")
-
-    # title -> Title, main_menu -> MainMenu
-    string(REPLACE "_" ";" words "${stem}")
-    set(name "")
-    foreach(word IN LISTS words)
-      string(SUBSTRING "${word}" 0 1 first)
-      string(SUBSTRING "${word}" 1 -1 others)
-      string(TOUPPER "${first}" first)
-      string(APPEND name "${first}${others}")
-    endforeach()
+    _asset_source_parts("${path}" scr main_menu add_screen_assets "${out_root}" relative out_base
+                        name)
 
     get_filename_component(out_dir "${out_base}" DIRECTORY)
     add_custom_command(
@@ -130,26 +143,8 @@ function(add_song_assets)
     if(path IN_LIST done)
       continue()
     endif()
-    file(RELATIVE_PATH relative "${SCREEN_ASSETS_ROOT}" "${path}")
-    if(relative MATCHES "^\\.\\./" OR IS_ABSOLUTE "${relative}")
-      message(FATAL_ERROR "add_song_assets: ${path} is outside the repository")
-    endif()
-    if(NOT relative MATCHES "^(.*/)?([a-z][a-z0-9_]*)\\.song$")
-      message(FATAL_ERROR
-              "add_song_assets: ${relative}: the name must be lower case words with _ "
-              "between them, ending in .song (e.g. intro_theme.song)")
-    endif()
-    set(stem "${CMAKE_MATCH_2}")
-    string(REGEX REPLACE "\\.song$" "" out_base "${out_root}/${relative}")
-
-    string(REPLACE "_" ";" words "${stem}")
-    set(name "")
-    foreach(word IN LISTS words)
-      string(SUBSTRING "${word}" 0 1 first)
-      string(SUBSTRING "${word}" 1 -1 others)
-      string(TOUPPER "${first}" first)
-      string(APPEND name "${first}${others}")
-    endforeach()
+    _asset_source_parts("${path}" song intro_theme add_song_assets "${out_root}" relative out_base
+                        name)
 
     get_filename_component(out_dir "${out_base}" DIRECTORY)
     add_custom_command(

@@ -51,6 +51,19 @@ void CheckIo(const Where& where) {
   RunError(code, ErrorAddressOf(where));
 }
 
+// An operation on an open file: skipped while an error is pending, error 103 on a closed file.
+template <typename DosCall>
+void OnOpenFile(int handle, const Where& where, DosCall&& call) {
+  if (!ErrorPending()) {
+    if (handle < 0) {
+      Fail(kFileNotOpen);
+    } else if (const int error = call(CallDos()); error != 0) {
+      Fail(RuntimeErrorOf(error));
+    }
+  }
+  CheckIo(where);
+}
+
 bool Flush(Text& file) {
   if (file.buffered == 0) return true;
   uint32_t written = 0;
@@ -153,39 +166,18 @@ void Reset(File& file, Where where) {
 
 uint32_t FileSize(File& file, Where where) {
   uint32_t size = 0;
-  if (!ErrorPending()) {
-    if (file.handle < 0) {
-      Fail(kFileNotOpen);
-    } else if (const int error = CallDos().Size(file.handle, size); error != 0) {
-      Fail(RuntimeErrorOf(error));
-    }
-  }
-  CheckIo(where);
+  OnOpenFile(file.handle, where, [&](Dos& dos) { return dos.Size(file.handle, size); });
   return size;
 }
 
 uint32_t FilePos(File& file, Where where) {
   uint32_t position = 0;
-  if (!ErrorPending()) {
-    if (file.handle < 0) {
-      Fail(kFileNotOpen);
-    } else if (const int error = CallDos().Tell(file.handle, position); error != 0) {
-      Fail(RuntimeErrorOf(error));
-    }
-  }
-  CheckIo(where);
+  OnOpenFile(file.handle, where, [&](Dos& dos) { return dos.Tell(file.handle, position); });
   return position;
 }
 
 void Seek(File& file, uint32_t position, Where where) {
-  if (!ErrorPending()) {
-    if (file.handle < 0) {
-      Fail(kFileNotOpen);
-    } else if (const int error = CallDos().Seek(file.handle, position); error != 0) {
-      Fail(RuntimeErrorOf(error));
-    }
-  }
-  CheckIo(where);
+  OnOpenFile(file.handle, where, [&](Dos& dos) { return dos.Seek(file.handle, position); });
 }
 
 void BlockRead(File& file, std::span<uint8_t> buffer, uint16_t* count, Where where) {
@@ -208,15 +200,11 @@ void BlockRead(File& file, std::span<uint8_t> buffer, uint16_t* count, Where whe
 }
 
 void Close(File& file, Where where) {
-  if (!ErrorPending()) {
-    if (file.handle < 0) {
-      Fail(kFileNotOpen);
-    } else {
-      CallDos().Close(file.handle);
-      file.handle = -1;
-    }
-  }
-  CheckIo(where);
+  OnOpenFile(file.handle, where, [&](Dos& dos) {
+    const int error = dos.Close(file.handle);
+    file.handle = -1;
+    return error;
+  });
 }
 
 void Erase(File& file, Where where) {
