@@ -12,9 +12,10 @@ void HeadlessFrontEnd::OnProgramEnd(Machine& machine, int status) {
   if (!outputs_.screenshot_path.empty()) WriteScreenshot(machine, outputs_.screenshot_path);
   if (!outputs_.text_dump_path.empty()) WriteTextDump(machine, outputs_.text_dump_path);
   if (!outputs_.vram_dump_path.empty()) WriteVramDump(machine, outputs_.vram_dump_path);
-  std::fprintf(stderr, "ended with status %d at %lld ms of virtual time, %lld frames\n", status,
-               static_cast<long long>(machine.now_ns() / kNsPerMs),
-               static_cast<long long>(machine.frame()));
+  // The current directory DOS is left in: where the prompt would continue.
+  std::fprintf(stderr, "ended with status %d at %lld ms of virtual time, %lld frames, in %s\n",
+               status, static_cast<long long>(machine.now_ns() / kNsPerMs),
+               static_cast<long long>(machine.frame()), machine.dos().CurrentDirectory().c_str());
 }
 
 }  // namespace pc

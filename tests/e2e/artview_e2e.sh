@@ -47,6 +47,10 @@ row "$work/mode1.txt" 24 | grep -q "\[25x80x16\]" || fail "F3 four times"
 # The exit screen with the prompt row 13 free, and rows 13-25 blank.
 row "$work/browse-end.txt" 11 | grep -q "artview 1.3b1" || fail "exit screen row 11"
 [ -z "$(sed -n '13,25p' "$work/browse-end.txt" | tr -d ' \n')" ] || fail "rows 13-25 not blank"
+# Left in EXTRA, the program still ends in the directory it started in.
+run leave "<Enter><Esc>"
+[ "$status" = 0 ] || fail "leave: exit status $status"
+tail -1 "$work/leave.err" | grep -q 'frames, in C:\\$' || fail "start directory not restored: $(tail -1 "$work/leave.err")"
 
 # F2: a mask, then one naming another directory (lists no files, shows the typed text).
 run mask "<F2>*.TXT<Enter><dump $work/mask-txt.txt><F2>P*.*<Enter><dump $work/mask-p.txt>\
