@@ -26,6 +26,8 @@ constexpr int kFirstHandle = 5;
 constexpr size_t kMaxSearches = 64;
 // The longest current directory DOS keeps: 64 bytes with drive, "\" and the terminating zero.
 constexpr size_t kMaxDirectoryLength = 63;
+// Listings kept for directories not read again since (a large one holds about 100 bytes a name).
+constexpr size_t kMaxListings = 16;
 // The largest disk FAT16 could report: 65525 clusters of 32 KB, just below 2 GB.
 constexpr int64_t kLargestDiskBytes = 65525LL * 32768;
 
@@ -249,6 +251,8 @@ const std::vector<DosDirEntry>* Dos::ListDirectory(const Location& location) con
     if (names[i].front() == '.') entry.attr |= dos::kHidden;
     listing.entries.push_back(std::move(entry));
   }
+  listings_.erase(location.host);
+  if (listings_.size() >= kMaxListings) listings_.erase(listings_.begin());
   auto& stored = listings_[location.host] = std::move(listing);
   return &stored.entries;
 }
