@@ -497,8 +497,9 @@ int Dos::Delete(std::string_view path) {
 std::string Dos::DosPathOfHost(const fs::path& host_path) {
   std::error_code error;
   const fs::path absolute = fs::absolute(host_path, error).lexically_normal();
-  for (int drive : {2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14,
-                    15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 0,  1}) {
+  // C: and the drives after it first, A: and B: last.
+  for (int step = 0; step < 26; ++step) {
+    const int drive = (step + 2) % 26;
     if (setup_.drive_roots[drive].empty()) continue;
     const fs::path root = fs::path(setup_.drive_roots[drive]).lexically_normal();
     const fs::path relative = absolute.lexically_relative(root);
