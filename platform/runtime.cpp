@@ -20,9 +20,7 @@ constexpr uint32_t kRtcTickUs = 976;
 // Writing a short text through the console, cursor update included.
 constexpr int64_t kConsoleWriteNs = 1'000;
 
-Machine& M() {
-  return CurrentMachine();
-}
+Machine& M() { return CurrentMachine(); }
 
 uint8_t* PageCell(int column, int row) {  // 0-based
   return &M().vga().text_segment()[static_cast<size_t>((row * kColumns + column) * 2)];
@@ -89,12 +87,8 @@ std::vector<std::string> Parameters() {
 
 // ---- ports and memory ------------------------------------------------------------------------
 
-uint8_t PortIn(uint16_t port) {
-  return M().PortIn(port);
-}
-void PortOut(uint16_t port, uint8_t value) {
-  M().PortOut(port, value);
-}
+uint8_t PortIn(uint16_t port) { return M().PortIn(port); }
+void PortOut(uint16_t port, uint8_t value) { M().PortOut(port, value); }
 void PortOutWord(uint16_t port, uint16_t value) {
   M().PortOut(port, static_cast<uint8_t>(value & 0xFF));
   M().PortOut(static_cast<uint16_t>(port + 1), static_cast<uint8_t>(value >> 8));
@@ -182,23 +176,15 @@ std::optional<Key> PeekKey() {
 
 // ---- console ---------------------------------------------------------------------------------
 
-uint8_t TextAttr() {
-  return M().runtime().text_attr;
-}
-void SetTextAttr(uint8_t attribute) {
-  M().runtime().text_attr = attribute;
-}
+uint8_t TextAttr() { return M().runtime().text_attr; }
+void SetTextAttr(uint8_t attribute) { M().runtime().text_attr = attribute; }
 
 void GotoXY(int column, int row) {
   if (column < 1 || column > kColumns || row < 1 || row > kRows) return;
   M().SetCursorPosition(column - 1, row - 1);
 }
-int WhereX() {
-  return M().cursor_column() + 1;
-}
-int WhereY() {
-  return M().cursor_row() + 1;
-}
+int WhereX() { return M().cursor_column() + 1; }
+int WhereY() { return M().cursor_row() + 1; }
 
 void ClrScr() {
   const uint8_t attribute = M().runtime().text_attr;
@@ -221,9 +207,7 @@ void Write(std::string_view text) {
   for (char ch : text) PutChar(static_cast<uint8_t>(ch), column, row);
   m.SetCursorPosition(column, row);
 }
-void Write(char ch) {
-  Write(std::string_view(&ch, 1));
-}
+void Write(char ch) { Write(std::string_view(&ch, 1)); }
 void WriteLn(std::string_view text) {
   Write(text);
   Write("\r\n");
@@ -276,12 +260,8 @@ uint16_t Random(uint16_t range) {
   return static_cast<uint16_t>((static_cast<uint64_t>(seed) * range) >> 32);
 }
 
-uint32_t RandSeed() {
-  return M().runtime().rand_seed;
-}
-void SetRandSeed(uint32_t seed) {
-  M().runtime().rand_seed = seed;
-}
+uint32_t RandSeed() { return M().runtime().rand_seed; }
+void SetRandSeed(uint32_t seed) { M().runtime().rand_seed = seed; }
 
 uint32_t TimerTicks() {
   const auto& data = M().bios_data();
@@ -290,9 +270,7 @@ uint32_t TimerTicks() {
 
 // ---- arguments, ending, errors ---------------------------------------------------------------
 
-int ParamCount() {
-  return static_cast<int>(Parameters().size());
-}
+int ParamCount() { return static_cast<int>(Parameters().size()); }
 
 ShortString<255> ParamStr(int index) {
   if (index == 0) return std::string_view(M().runtime().program_path);
@@ -301,24 +279,12 @@ ShortString<255> ParamStr(int index) {
   return std::string_view(words[static_cast<size_t>(index - 1)]);
 }
 
-ExitHandler GetExitProc() {
-  return M().runtime().exit_proc;
-}
-void SetExitProc(ExitHandler handler) {
-  M().runtime().exit_proc = handler;
-}
-int ExitCode() {
-  return M().runtime().exit_code;
-}
-void SetExitCode(int code) {
-  M().runtime().exit_code = code;
-}
-std::optional<ErrorAddress> ErrorAddr() {
-  return M().runtime().error_address;
-}
-void SetErrorAddr(std::optional<ErrorAddress> address) {
-  M().runtime().error_address = address;
-}
+ExitHandler GetExitProc() { return M().runtime().exit_proc; }
+void SetExitProc(ExitHandler handler) { M().runtime().exit_proc = handler; }
+int ExitCode() { return M().runtime().exit_code; }
+void SetExitCode(int code) { M().runtime().exit_code = code; }
+std::optional<ErrorAddress> ErrorAddr() { return M().runtime().error_address; }
+void SetErrorAddr(std::optional<ErrorAddress> address) { M().runtime().error_address = address; }
 
 void Halt(int code) {
   M().runtime().exit_code = code;

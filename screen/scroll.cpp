@@ -10,9 +10,7 @@ namespace {
 constexpr uint32_t kCountDownTurnNs = 400;
 constexpr int kShortPauseTurns = 250;
 
-bool InRetrace() {
-  return (pc::PortIn(0x3DA) & 8) != 0;
-}
+bool InRetrace() { return (pc::PortIn(0x3DA) & 8) != 0; }
 
 void WriteStartAddress(uint16_t address) {
   pc::PortOutWord(0x3D4, static_cast<uint16_t>(0x0C | (address & 0xFF00)));
@@ -44,9 +42,7 @@ void SetRowScan(uint8_t row_scan) {
   pc::PortOutWord(0x3D4, static_cast<uint16_t>(0x08 | row_scan << 8));
 }
 
-void ShortPause() {
-  pc::SpendCpuTime(kCountDownTurnNs * kShortPauseTurns);
-}
+void ShortPause() { pc::SpendCpuTime(kCountDownTurnNs * kShortPauseTurns); }
 
 void ScrollIn() {
   for (int row = 25; row >= 0; --row) {

@@ -23,9 +23,7 @@ void RestoreScreen(const ScreenImage& image) {
   std::copy(image.begin(), image.end(), TextScreen().begin());
 }
 
-void ClearScreen() {
-  pc::ClrScr();
-}
+void ClearScreen() { pc::ClrScr(); }
 
 void SetForeground(uint8_t colour) {
   if (colour >= 16) colour = static_cast<uint8_t>((colour & 15) | 0x80);
@@ -36,18 +34,10 @@ void SetBackground(uint8_t colour) {
   pc::SetTextAttr(static_cast<uint8_t>((pc::TextAttr() & 0x8F) | ((colour & 7) << 4)));
 }
 
-void HideCursor() {
-  pc::bios::SetCursorShape(0x2607);
-}
-void ShowCursor() {
-  pc::bios::SetCursorShape(0x0506);
-}
-void CursorOff() {
-  pc::bios::SetCursorShape(0xFFFF);
-}
-void CursorOn() {
-  pc::bios::SetCursorShape(0x0607);
-}
+void HideCursor() { pc::bios::SetCursorShape(0x2607); }
+void ShowCursor() { pc::bios::SetCursorShape(0x0506); }
+void CursorOff() { pc::bios::SetCursorShape(0xFFFF); }
+void CursorOn() { pc::bios::SetCursorShape(0x0607); }
 
 void Flush() {
   while (pc::KeyPressed()) pc::ReadKey();

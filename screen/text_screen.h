@@ -43,8 +43,8 @@ void RestoreScreen(const ScreenImage& image);
 // The console: cursor, attribute, output. Write handles 7 (beep), 8 (one column left, never
 // past column 1), 10 (down a row) and 13 (column 1); every other code is written as a glyph.
 using pc::GotoXY;
-using pc::SetTextAttr;
 using pc::TextAttr;
+using pc::SetTextAttr;
 using pc::WhereX;
 using pc::WhereY;
 using pc::Write;
