@@ -29,9 +29,9 @@ const std::filesystem::path& ScratchDrive() {
   }();
   static const bool cleanup = [] {
     return std::atexit([] {
-      std::error_code error;
-      std::filesystem::remove_all(*path, error);
-    }) == 0;
+             std::error_code error;
+             std::filesystem::remove_all(*path, error);
+           }) == 0;
   }();
   (void)cleanup;
   return *path;

@@ -98,12 +98,14 @@ bool Command(char letter) {
       return true;
     }
     case 'A': {
-      const int32_t row = std::max<int32_t>(a.row - static_cast<int32_t>(AtLeastOne(TakeParameter(p))), 1);
+      const int32_t row =
+          std::max<int32_t>(a.row - static_cast<int32_t>(AtLeastOne(TakeParameter(p))), 1);
       AnsiGotoXY(static_cast<uint8_t>(a.column), static_cast<uint8_t>(row));
       return true;
     }
     case 'B': {
-      const int32_t row = std::min<int32_t>(a.row + static_cast<int32_t>(AtLeastOne(TakeParameter(p))), kLastRow);
+      const int32_t row =
+          std::min<int32_t>(a.row + static_cast<int32_t>(AtLeastOne(TakeParameter(p))), kLastRow);
       AnsiGotoXY(static_cast<uint8_t>(a.column), static_cast<uint8_t>(row));
       return true;
     }
@@ -114,7 +116,8 @@ bool Command(char letter) {
       return true;
     }
     case 'D': {
-      const int32_t column = std::max<int32_t>(a.column - static_cast<int32_t>(AtLeastOne(TakeParameter(p))), 1);
+      const int32_t column =
+          std::max<int32_t>(a.column - static_cast<int32_t>(AtLeastOne(TakeParameter(p))), 1);
       AnsiGotoXY(static_cast<uint8_t>(column), static_cast<uint8_t>(a.row));
       return true;
     }

@@ -20,8 +20,8 @@ inline constexpr int kCanvasCells = 16384;
 inline constexpr uint32_t kBellBudgetMs = 2000;
 
 struct AnsiInterpreter {
-  uint16_t column = 0;  // AnsiColumn
-  uint16_t row = 0;     // AnsiRow
+  uint16_t column = 0;   // AnsiColumn
+  uint16_t row = 0;      // AnsiRow
   uint16_t max_row = 0;  // AnsiMaxRow: the highest row reached by a written or control character
   uint8_t saved_column = 0;
   uint8_t saved_row = 0;

@@ -7,6 +7,7 @@ namespace packview {
 
 // Centres 0 to 10 forward over the nine letters, all dark, centres 10 back to 0, all dark.
 // Frame 6 lights "k" too.
+// clang-format off
 const std::array<std::string_view, 24> kShimmerFrames = {
     "|07h|08it_a_key",
     "|15h|07i|08t_a_key",
@@ -57,6 +58,7 @@ const std::array<std::string_view, 19> kFarewellFrames = {
     "|08z0l be with you",
     "|08               ",
 };
+// clang-format on
 
 namespace {
 

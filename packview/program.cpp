@@ -130,8 +130,7 @@ void PackviewMain() {
   browser::StartBrowsing(SmoothScrollView, ClosingSequence);
   browser::ScanDirectory();
   browser::Browsing& b = browser::Context();
-  const browser::ListLayout layout =
-      browser::PackviewListLayout(packview_assets::kListScreenCells);
+  const browser::ListLayout layout = browser::PackviewListLayout(packview_assets::kListScreenCells);
   do {
     browser::BrowseFiles(layout);
     if (b.selected_name != "*") {

@@ -11,12 +11,12 @@ namespace packview {
 
 // The interactive scrolling's state; ScrollPos in scan lines, 16 per text row.
 struct Scroll {
-  int32_t pos = 0;        // ScrollPos
-  int8_t speed = 0;       // ScrollSpeed: wraps within 8 bits
+  int32_t pos = 0;   // ScrollPos
+  int8_t speed = 0;  // ScrollSpeed: wraps within 8 bits
   uint8_t frame_counter = 0;
   uint8_t last_key = 0;
-  uint16_t bottom = 0;    // the canvas row at the top of the lowest position
-  uint16_t max_row = 0;   // AnsiMaxRow after loading
+  uint16_t bottom = 0;   // the canvas row at the top of the lowest position
+  uint16_t max_row = 0;  // AnsiMaxRow after loading
 };
 
 // Scan codes of the keys the scrolling knows.

@@ -301,7 +301,8 @@ void Close(Text& file, Where where) {
   CheckIo(where);
 }
 
-// ---- Runtime: text files for reading --------------------------------------------------------------
+// ---- Runtime: text files for reading
+// --------------------------------------------------------------
 namespace {
 
 // The next byte of a file open for reading, refilling the buffer when it is used up; nothing at

@@ -14,6 +14,7 @@
 #include "packview/ansi.h"
 #include "packview/pipe_text.h"
 #include "packview/viewer.h"
+#include "platform/composer.h"
 #include "platform/frontend.h"
 #include "platform/machine.h"
 #include "screen/screen.h"
@@ -83,9 +84,9 @@ TEST_F(PipeTest, CodesChangeTheColoursAndEverythingElseIsText) {
       {"|a1", 0x07, "|a1", {7, 7, 7}, 0x07},
       {"a|", 0x07, "a|", {7, 7}, 0x07},
       {"a|1", 0x07, "a|1", {7, 7, 7}, 0x07},
-      {"|08x", 0x8F, "x", {0x08}, 0x08},         // a text colour clears the blink bit
-      {"|17x", 0x8F, "x", {0x9F}, 0x9F},         // a background keeps foreground and blink
-      {"|24x", 0x1E, "x", {0x0E}, 0x0E},         // |24 to |31 are |16 to |23 again
+      {"|08x", 0x8F, "x", {0x08}, 0x08},  // a text colour clears the blink bit
+      {"|17x", 0x8F, "x", {0x9F}, 0x9F},  // a background keeps foreground and blink
+      {"|24x", 0x1E, "x", {0x0E}, 0x0E},  // |24 to |31 are |16 to |23 again
       {"|31x", 0x0E, "x", {0x7E}, 0x7E},
       {"|08|16x|07y", 0x1F, "xy", {0x08, 0x07}, 0x07},  // consecutive codes
   };
@@ -194,12 +195,24 @@ TEST_F(AnsiTest, SequencesDrawCellsAndMoveTheCursor) {
       {"LF keeps the column", 7, 5, 1, "\nX", {{5, 2, 'X', 7}}, 6, 2},
       {"FF goes home without clearing", 0x17, 5, 4, "\x0cX", {{1, 1, 'X', 0x07}}, 2, 1},
       {"VT goes home", 7, 5, 4, "\x0bX", {{1, 1, 'X', 7}}, 2, 1},
-      {"BS blanks the cell before", 0x1F, 5, 1, "ab\b", {{5, 1, 'a', 0x1F}, {6, 1, ' ', 0x1F}},
-       6, 1},
+      {"BS blanks the cell before",
+       0x1F,
+       5,
+       1,
+       "ab\b",
+       {{5, 1, 'a', 0x1F}, {6, 1, ' ', 0x1F}},
+       6,
+       1},
       {"BS at column 1 goes to the row above", 7, 1, 3, "\b", {{80, 2, ' ', 7}}, 80, 2},
       {"BS at the top corner does nothing", 7, 1, 1, "\bQ", {{1, 1, 'Q', 7}}, 2, 1},
-      {"erase to the end of the row", 0x20, 78, 2, "\x1b[K", {{78, 2, ' ', 0x20},
-       {80, 2, ' ', 0x20}, {1, 3, 0, 0}}, 78, 2},
+      {"erase to the end of the row",
+       0x20,
+       78,
+       2,
+       "\x1b[K",
+       {{78, 2, ' ', 0x20}, {80, 2, ' ', 0x20}, {1, 3, 0, 0}},
+       78,
+       2},
       {"save and restore", 7, 9, 4, "\x1b[s\x1b[20;1H\x1b[uR", {{9, 4, 'R', 7}}, 10, 4},
       {"unknown final letter abandons", 7, 1, 1, "\x1b[2zQ", {{1, 1, 'Q', 7}}, 2, 1},
       {"a glyph below 32 is drawn", 7, 1, 1, "\x01", {{1, 1, '\x01', 7}}, 2, 1},
@@ -284,7 +297,10 @@ class LoadTest : public MachineTest {
 };
 
 TEST_F(LoadTest, PiecesLineEndsAndLimits) {
-  Load("ab cd\r\nef\r\n\r\ngh\x0c" "ij\x1a" "SAUCE00");
+  Load(
+      "ab cd\r\nef\r\n\r\ngh\x0c"
+      "ij\x1a"
+      "SAUCE00");
   EXPECT_EQ(CanvasRow(1, 6), std::string("ab cd") + '\0');
   EXPECT_EQ(CanvasRow(2, 2), "ef");
   EXPECT_EQ(CanvasRow(4, 4), "ghij");  // the empty line's CR LF moved down; no form feed
@@ -374,16 +390,8 @@ TEST(ScrollPhysicsTest, KeysGivePositionsFrameByFrame) {
        {none, none, none},
        {1200, 1190, 1180},
        -9},
-      {"the top bounces",
-       {5, -20, 0, 0, 75, 100},
-       {none},
-       {0},
-       10},
-      {"Enter brakes in every frame",
-       {300, 30, 0, 13, 75, 100},
-       {none, none},
-       {300, 300},
-       0},
+      {"the top bounces", {5, -20, 0, 0, 75, 100}, {none}, {0}, 10},
+      {"Enter brakes in every frame", {300, 30, 0, 13, 75, 100}, {none, none}, {300, 300}, 0},
       {"space brakes, then Down moves again",
        {300, 30, 0, 32, 75, 100},
        {none, down},
@@ -399,16 +407,8 @@ TEST(ScrollPhysicsTest, KeysGivePositionsFrameByFrame) {
        {{0, packview::kPageUp}, {0, packview::kPageUp}},
        {145, 123},
        -22},
-      {"page down is small near the end",
-       {1120, 0, 0, 0, 75, 100},
-       {page_down},
-       {1126},
-       6},
-      {"below 30 rows the page down limit is huge",
-       {30, 0, 0, 0, 2, 27},
-       {page_down},
-       {32},
-       -8},
+      {"page down is small near the end", {1120, 0, 0, 0, 75, 100}, {page_down}, {1126}, 6},
+      {"below 30 rows the page down limit is huge", {30, 0, 0, 0, 2, 27}, {page_down}, {32}, -8},
       {"the speed wraps at 127",
        {0, 127, 1, 0, 230, 255},
        {down},
@@ -483,8 +483,8 @@ TEST(ViewFramesTest, EveryFrameShowsExactlyTheOffsetSetForIt) {
   for (int row = 74; row >= 0; --row) expected.push_back(row * 16);
   for (int offset : {3, 6, 9, 11, 13, 15, 16, 17, 18}) expected.push_back(offset);
   expected.push_back(0);  // the end: back to the top
-  EXPECT_EQ(shown, expected) << testing::PrintToString(std::vector<int>(
-      shown.end() - std::min<std::ptrdiff_t>(20, std::ssize(shown)), shown.end()));
+  EXPECT_EQ(shown, expected) << testing::PrintToString(
+      std::vector<int>(shown.end() - std::min<std::ptrdiff_t>(20, std::ssize(shown)), shown.end()));
   // The glide moves one row in every frame, the lowest position shown twice (once down, once
   // up).
   int glide_start = 0;
@@ -492,6 +492,19 @@ TEST(ViewFramesTest, EveryFrameShowsExactlyTheOffsetSetForIt) {
   for (int f = 0; f < kGlideFrames; ++f) {
     const int row = f <= 75 ? f : 151 - f;
     EXPECT_EQ(recorder.offsets[static_cast<size_t>(glide_start + f)], row * 16) << f;
+  }
+}
+
+class TerminalRowTest : public MachineTest {};
+
+TEST_F(TerminalRowTest, TheTerminalShowsTheNearestTextRowOfASmoothScroll) {
+  // The terminal draws whole rows: of a display start between two rows, the one nearer.
+  for (int offset = 0; offset <= 48; ++offset) {
+    screen::SetScrollLine(static_cast<uint16_t>(offset));
+    screen::WaitRetrace();
+    screen::WaitRetrace();
+    EXPECT_EQ(pc::FirstRowStartCell(machine().vga()), static_cast<uint32_t>((offset + 8) / 16 * 80))
+        << offset;
   }
 }
 

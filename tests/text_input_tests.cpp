@@ -55,7 +55,9 @@ TEST_F(TextInputTest, ReadsCharactersAndSeesLineEndsBeforeCarriageReturns) {
       {"ab", "ab"},
       {"ab\r\ncd", "ab|\r\ncd"},
       {"a\nb", "a\nb"},  // a line feed alone is no line end
-      {"ab\x1A" "cd", "ab"},  // Ctrl-Z ends the file: the SAUCE record after it is never read
+      {"ab\x1A"
+       "cd",
+       "ab"},  // Ctrl-Z ends the file: the SAUCE record after it is never read
       {"\x1A", ""},
       {"\r\r\n", "|\r|\r\n"},
   };
@@ -76,7 +78,9 @@ TEST_F(TextInputTest, ReadsCharactersAndSeesLineEndsBeforeCarriageReturns) {
 }
 
 TEST_F(TextInputTest, ReadStaysAtTheEndAndReadLnSkipsToTheNextLine) {
-  BootWith("one\r\ntwo\rthree\x1A" "after");
+  BootWith(
+      "one\r\ntwo\rthree\x1A"
+      "after");
   pc::Text file;
   pc::Assign(file, "ART.TXT");
   pc::Reset(file);
