@@ -339,6 +339,20 @@ TEST_F(LoadTest, AMissingFileDrawsNothing) {
   EXPECT_FALSE(pc::ErrorAddr().has_value());
 }
 
+TEST_F(LoadTest, AFileThatCannotBeOpenedWaitsForEscAlone) {
+  dos_.drive_roots[2] = scratch_.path().string();
+  dos_.host_working_directory = scratch_.path().string();
+  Boot("a<Enter><Space><Down><Esc>z", &dos_);
+  browser::ClearVideoMemory();
+  browser::Context().selected_name = std::string_view("GONE.ANS");
+  pc::SetTextAttr(0x1E);
+  packview::SmoothScrollView();
+  EXPECT_EQ(packview::Ansi().max_row, 0);
+  EXPECT_EQ(pc::ReadKey(), 'z');  // everything up to the Esc was read
+  EXPECT_EQ(CanvasCell(1, 1), (screen::Cell{' ', 0x07}));  // cleared in the loader's colours
+  EXPECT_EQ(CanvasCell(80, 25), (screen::Cell{' ', 0x07}));
+}
+
 TEST_F(LoadTest, ABellStormHoldsTheLoadingAboutTwoSecondsPerFile) {
   // 100 000 beeps in lines that each go back up a row, so the art never reaches row 255.
   std::string storm;
