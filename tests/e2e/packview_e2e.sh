@@ -29,9 +29,15 @@ run() {  # run NAME KEYS [ARGS...]: one headless run with C: the pack
 # The show: the four messages at 4.81 s, the main screen with its prompt, then a key typed ahead
 # ends the prompt as soon as it comes: the list is there after 4.8 s of messages, 30 ms of the
 # sound card's probe and 64 retraces of the pause.
-run show "<wait 4810><dump $work/boot.txt><wait 1000><dump $work/main.txt><Esc>"
+run show "<wait 4810><dump $work/boot.txt><vram $work/boot.vram><wait 1000><dump $work/main.txt><Esc>"
 [ "$(row "$work/boot.txt" 2)" = "[ZUL ViEW 1.ob] code by vex/zUl in 1996$(printf '%41s')" ] ||
   fail "title line: $(row "$work/boot.txt" 2)"
+byte() { od -An -tx1 -j "$2" -N 1 "$1" | tr -d ' '; }  # byte FILE OFFSET
+# "[" in the colour found at the start, the title white, "]" and the credit light grey; "found"
+# blinking white, " SoundCard" light grey.
+for check in "161 07" "163 0f" "187 0f" "189 07" "191 07" "489 8f" "497 8f" "499 07"; do
+  [ "$(byte "$work/boot.vram" "${check% *}")" = "${check#* }" ] || fail "colour at byte ${check% *}"
+done
 for n in "3 ....Initializing Graphic Driver" "4 ....found SoundCard" \
          "5 ....Decrypting Config File" "6 ....Loading ZUL MainScreen"; do
   row "$work/boot.txt" "${n%% *}" | grep -q "^${n#* } *$" || fail "message row ${n%% *}"
