@@ -14,6 +14,7 @@
 #include "packview/ansi.h"
 #include "packview/pipe_text.h"
 #include "packview/viewer.h"
+#include "platform/audio/sound.h"
 #include "platform/composer.h"
 #include "platform/frontend.h"
 #include "platform/machine.h"
@@ -507,6 +508,41 @@ TEST(ViewFramesTest, EveryFrameShowsExactlyTheOffsetSetForIt) {
     const int row = f <= 75 ? f : 151 - f;
     EXPECT_EQ(recorder.offsets[static_cast<size_t>(glide_start + f)], row * 16) << f;
   }
+}
+
+// Records, frame by frame, the PC speaker's tone (0 when silent).
+class SpeakerRecorder : public pc::FrontEnd {
+ public:
+  bool real_time() const override { return true; }
+  bool live_keyboard() const override { return false; }
+  void OnFrame(pc::Machine& machine, int64_t) override {
+    const pc::Speaker& speaker = machine.sound().speaker();
+    tones.push_back(speaker.sounding() ? speaker.frequency_hz() : 0.0);
+  }
+  void OnProgramEnd(pc::Machine&, int) override {}
+  std::vector<double> tones;
+};
+
+TEST(BellTest, ABellSoundsTheSpeakerAt2000HzFor75Ms) {
+  SpeakerRecorder recorder;
+  pc::MachineSetup setup = testing_support::SetupWithScript("");
+  setup.front_end = &recorder;
+  pc::Machine machine(std::move(setup));
+  pc::MachineScope scope(machine);
+  machine.Start();
+  packview::Ansi() = packview::AnsiInterpreter{};
+  packview::AnsiWrite("\x07");
+  screen::WaitRetrace();  // a frame after the beep
+  screen::WaitRetrace();
+  int sounding = 0;
+  for (double hz : recorder.tones) {
+    if (hz == 0.0) continue;
+    ++sounding;
+    EXPECT_NEAR(hz, 2000.0, 2.0);
+  }
+  EXPECT_GE(sounding, 5);  // 75 ms is five or six frames of 14.27 ms
+  EXPECT_LE(sounding, 6);
+  EXPECT_EQ(recorder.tones.back(), 0.0);
 }
 
 class TerminalRowTest : public MachineTest {};
