@@ -349,7 +349,7 @@ TEST_F(LoadTest, AFileThatCannotBeOpenedWaitsForEscAlone) {
   pc::SetTextAttr(0x1E);
   packview::SmoothScrollView();
   EXPECT_EQ(packview::Ansi().max_row, 0);
-  EXPECT_EQ(pc::ReadKey(), 'z');  // everything up to the Esc was read
+  EXPECT_EQ(pc::ReadKey(), 'z');                           // everything up to the Esc was read
   EXPECT_EQ(CanvasCell(1, 1), (screen::Cell{' ', 0x07}));  // cleared in the loader's colours
   EXPECT_EQ(CanvasCell(80, 25), (screen::Cell{' ', 0x07}));
 }
