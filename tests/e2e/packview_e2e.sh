@@ -96,6 +96,17 @@ for name in colours cutoff resume; do
   cmp "$work/$name.vram" "$art/expected/$name.vram" || fail "the canvas of $name"
 done
 
+# Files that are no art: a program image (binary, with its Ctrl-Z), 100 000 characters without a
+# line end, a 1000-character line; each is shown and Esc leaves it and the program.
+head -c 300000 "$packview" > BINARY.DAT
+head -c 100000 /dev/zero | tr '\0' 'x' > NOLINES.TXT
+{ head -c 1000 /dev/zero | tr '\0' 'y'; printf '\r\nnext line\r\n'; } > LONGLINE.TXT
+for file in BINARY.DAT NOLINES.TXT LONGLINE.TXT; do
+  run odd "x<wait 3000><Esc>" "$file"
+  [ "$status" = 0 ] || fail "$file: exit status $status"
+  grep -q "zul\.scene\.org" "$work/odd-end.txt" || fail "$file: no closing"
+done
+
 # "/#" as the last argument: the music add-on's credit before the title line.
 run credit "<wait 200><dump $work/credit.txt><wait 6000><Esc>" '*.ANS' '/#'
 row "$work/credit.txt" 2 | grep -q "^- OPLtune 0\.93 beta" || fail "credit line: $(row "$work/credit.txt" 2)"
