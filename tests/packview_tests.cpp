@@ -12,6 +12,7 @@
 #include "assets/packview/main_screen.h"
 #include "browser/browser.h"
 #include "packview/ansi.h"
+#include "packview/music.h"
 #include "packview/pipe_text.h"
 #include "packview/viewer.h"
 #include "platform/audio/sound.h"
@@ -138,6 +139,27 @@ TEST_F(PipeTest, TheFarewellSweepsOnceAndWipesItsText) {
   EXPECT_EQ(pc::WhereX(), 1);
   EXPECT_EQ(pc::WhereY(), 4);
   EXPECT_EQ(pc::TextAttr(), 0x08);
+}
+
+// ---- music --------------------------------------------------------------------------------------
+
+class PackviewMusicTest : public MachineTest {};
+
+TEST_F(PackviewMusicTest, TheSongPlaysFromMusicOnAndStopsTwoSecondsAfterMusicOff) {
+  const double start_ms = now_ms();
+  packview::MusicOn();
+  EXPECT_NEAR(now_ms() - start_ms, 30.0, 1.0);  // the probe of the chip
+  pc::Delay(3000);
+  const pc::hsc::SongPosition playing = pc::hsc::ThePlayer().Position();
+  EXPECT_GT(playing.order * 64 + playing.row, 0);
+  const double off_ms = now_ms();
+  packview::MusicOff();
+  EXPECT_NEAR(now_ms() - off_ms, 2000.0, 1.0);
+  const pc::hsc::SongPosition stopped = pc::hsc::ThePlayer().Position();
+  pc::Delay(1000);
+  const pc::hsc::SongPosition later = pc::hsc::ThePlayer().Position();
+  EXPECT_EQ(later.order, stopped.order);
+  EXPECT_EQ(later.row, stopped.row);
 }
 
 // ---- the interpreter -------------------------------------------------------------------------
