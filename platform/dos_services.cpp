@@ -2,6 +2,8 @@
 // machine's DOS.
 #include <algorithm>
 #include <cstring>
+#include <optional>
+#include <span>
 
 #include "platform/dos.h"
 #include "platform/machine.h"
@@ -15,7 +17,11 @@ constexpr int64_t kDosCallNs = 20'000;
 constexpr int kDiskReadError = 100;
 constexpr int kDiskWriteError = 101;
 constexpr int kFileNotOpen = 103;
+constexpr int kFileNotOpenForInput = 104;
 constexpr int kFileNotOpenForOutput = 105;
+constexpr char kCtrlZ = 26;
+constexpr char kCarriageReturn = 13;
+constexpr char kLineFeed = 10;
 
 Machine& M() {
   return CurrentMachine();
@@ -64,11 +70,19 @@ void OnOpenFile(int handle, const Where& where, DosCall&& call) {
   CheckIo(where);
 }
 
+// The buffer a text file works through: its own 128 bytes, or the program's (SetTextBuf).
+std::span<char> BufferOf(Text& file) {
+  if (file.own_buffer != nullptr && file.own_buffer_size > 0) {
+    return {file.own_buffer, file.own_buffer_size};
+  }
+  return file.buffer;
+}
+
 bool Flush(Text& file) {
   if (file.buffered == 0) return true;
   uint32_t written = 0;
   const int error =
-      CallDos().Write(file.handle, reinterpret_cast<const uint8_t*>(file.buffer.data()),
+      CallDos().Write(file.handle, reinterpret_cast<const uint8_t*>(BufferOf(file).data()),
                       static_cast<uint32_t>(file.buffered), written);
   const size_t wanted = file.buffered;
   file.buffered = 0;
@@ -217,14 +231,23 @@ void Erase(File& file, Where where) {
 void Assign(Text& file, std::string_view name) {
   file.name = name;
   file.handle = -1;
+  file.input = false;
   file.buffered = 0;
+  file.position = 0;
+}
+
+void SetTextBuf(Text& file, std::span<char> buffer) {
+  file.own_buffer = buffer.data();
+  file.own_buffer_size = buffer.size();
 }
 
 void Rewrite(Text& file, Where where) {
   if (!ErrorPending()) {
     if (file.handle >= 0) CallDos().Close(file.handle);
     file.handle = -1;
+    file.input = false;
     file.buffered = 0;
+    file.position = 0;
     int handle = -1;
     const int error = CallDos().Create(file.name, handle);
     if (error != 0) {
@@ -238,16 +261,17 @@ void Rewrite(Text& file, Where where) {
 
 void Write(Text& file, std::string_view text, Where where) {
   if (!ErrorPending()) {
-    if (file.handle < 0) {
+    if (file.handle < 0 || file.input) {
       Fail(kFileNotOpenForOutput);
     } else {
+      const std::span<char> buffer = BufferOf(file);
       while (!text.empty()) {
-        const size_t room = file.buffer.size() - file.buffered;
+        const size_t room = buffer.size() - file.buffered;
         const size_t part = std::min(room, text.size());
-        std::memcpy(file.buffer.data() + file.buffered, text.data(), part);
+        std::memcpy(buffer.data() + file.buffered, text.data(), part);
         file.buffered += part;
         text.remove_prefix(part);
-        if (file.buffered == file.buffer.size() && !Flush(file)) break;
+        if (file.buffered == buffer.size() && !Flush(file)) break;
       }
     }
   }
@@ -267,9 +291,93 @@ void Close(Text& file, Where where) {
     if (file.handle < 0) {
       Fail(kFileNotOpen);
     } else {
-      Flush(file);
+      if (!file.input) Flush(file);
       CallDos().Close(file.handle);
       file.handle = -1;
+      file.buffered = 0;
+      file.position = 0;
+    }
+  }
+  CheckIo(where);
+}
+
+// ---- Runtime: text files for reading
+// --------------------------------------------------------------
+namespace {
+
+// The next byte of a file open for reading, refilling the buffer when it is used up; nothing at
+// the end of the file, on an error (kept for the check) and on a file not open for reading.
+std::optional<char> PeekByte(Text& file) {
+  if (ErrorPending()) return std::nullopt;
+  if (file.handle < 0 || !file.input) {
+    Fail(file.handle < 0 ? kFileNotOpen : kFileNotOpenForInput);
+    return std::nullopt;
+  }
+  if (file.position >= file.buffered) {
+    const std::span<char> buffer = BufferOf(file);
+    const auto wanted = static_cast<uint32_t>(std::min<size_t>(buffer.size(), 0xFFFF));
+    uint32_t got = 0;
+    file.position = 0;
+    file.buffered = 0;
+    if (const int error =
+            CallDos().Read(file.handle, reinterpret_cast<uint8_t*>(buffer.data()), wanted, got);
+        error != 0) {
+      Fail(RuntimeErrorOf(error));
+      return std::nullopt;
+    }
+    file.buffered = got;
+    if (got == 0) return std::nullopt;
+  }
+  return BufferOf(file)[file.position];
+}
+
+}  // namespace
+
+void Reset(Text& file, Where where) {
+  if (!ErrorPending()) {
+    if (file.handle >= 0) CallDos().Close(file.handle);
+    file.handle = -1;
+    file.input = true;
+    file.buffered = 0;
+    file.position = 0;
+    int handle = -1;
+    const int error = CallDos().OpenForReading(file.name, handle);
+    if (error != 0) {
+      Fail(RuntimeErrorOf(error));
+    } else {
+      file.handle = handle;
+    }
+  }
+  CheckIo(where);
+}
+
+bool Eof(Text& file, Where where) {
+  const std::optional<char> next = PeekByte(file);
+  CheckIo(where);
+  return !next.has_value() || *next == kCtrlZ;
+}
+
+bool Eoln(Text& file, Where where) {
+  const std::optional<char> next = PeekByte(file);
+  CheckIo(where);
+  return !next.has_value() || *next == kCtrlZ || *next == kCarriageReturn;
+}
+
+void Read(Text& file, char& ch, Where where) {
+  const std::optional<char> next = PeekByte(file);
+  ch = next.value_or(kCtrlZ);
+  if (next.has_value() && *next != kCtrlZ) ++file.position;
+  CheckIo(where);
+}
+
+void ReadLn(Text& file, Where where) {
+  while (true) {
+    const std::optional<char> next = PeekByte(file);
+    if (!next.has_value() || *next == kCtrlZ) break;
+    ++file.position;
+    if (*next == kCarriageReturn) {
+      if (PeekByte(file) == kLineFeed) ++file.position;
+      break;
     }
   }
   CheckIo(where);

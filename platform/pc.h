@@ -186,15 +186,26 @@ void BlockRead(File& file, std::span<uint8_t> buffer, uint16_t* count = nullptr,
 void Close(File& file, Where where = Where::current());
 void Erase(File& file, Where where = Where::current());
 
-// A text file for writing: lines end with CR LF; output goes through a 128-byte buffer that is
-// written out when full and at Close (where a full disk shows as error 101).
+// A text file, open for writing (Rewrite) or for reading (Reset).
+// Writing: lines end with CR LF; output goes through the buffer, which is written out when full
+// and at Close (where a full disk shows as error 101).
+// Reading: the buffer is refilled from the file whenever it has been used up. A Ctrl-Z (26) in
+// the file counts as its end: Eof is true there and nothing after it is ever read.
 struct Text {
   ShortString<79> name;
   int handle = -1;  // -1: closed
+  bool input = false;
   std::array<char, 128> buffer{};
-  size_t buffered = 0;
+  // A larger buffer of the program's own (SetTextBuf), used instead of the 128 bytes above.
+  char* own_buffer = nullptr;
+  size_t own_buffer_size = 0;
+  size_t buffered = 0;  // writing: bytes waiting; reading: bytes in the buffer
+  size_t position = 0;  // reading: the next byte in the buffer
 };
 void Assign(Text& file, std::string_view name);
+// Makes the file use buffer (which must outlive its use) from the next Reset or Rewrite on; a
+// larger buffer means fewer DOS calls on a long file.
+void SetTextBuf(Text& file, std::span<char> buffer);
 // Creates the file, or empties an existing one (whose name matches case-insensitively). A name
 // holding a separator, ":", wildcards, control characters or other characters DOS refuses
 // is refused with error 3.
@@ -202,6 +213,17 @@ void Rewrite(Text& file, Where where = Where::current());
 void Write(Text& file, std::string_view text, Where where = Where::current());
 void WriteLn(Text& file, std::string_view text = {}, Where where = Where::current());
 void Close(Text& file, Where where = Where::current());
+// Opens an existing file for reading only (error 2 when there is none).
+void Reset(Text& file, Where where = Where::current());
+// True at the end of the file or at a Ctrl-Z.
+bool Eof(Text& file, Where where = Where::current());
+// True where a line ends: before a carriage return (13), and wherever Eof is true.
+bool Eoln(Text& file, Where where = Where::current());
+// Reads one character; at the end of the file (or a Ctrl-Z) it is 26 and the file stays there.
+void Read(Text& file, char& ch, Where where = Where::current());
+// Skips the rest of the line and its end: everything up to and including the next carriage
+// return, and a line feed right after it. Stops before a Ctrl-Z.
+void ReadLn(Text& file, Where where = Where::current());
 
 // Changes the current directory, and with a drive letter the current drive too ("A:" alone
 // changes only the drive).
