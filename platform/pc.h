@@ -212,10 +212,10 @@ struct MoveStruct {
   uint32_t length = 0;
   uint16_t source_handle = 0;
   uint32_t source_offset = 0;
-  std::span<const uint8_t> source_memory;  // with source_handle 0
+  std::span<const uint8_t> source_memory{};  // with source_handle 0
   uint16_t dest_handle = 0;
   uint32_t dest_offset = 0;
-  std::span<uint8_t> dest_memory;  // with dest_handle 0
+  std::span<uint8_t> dest_memory{};  // with dest_handle 0
 };
 
 // A far call to entry with the registers (and, for 0Bh, the move structure; a missing one fails
