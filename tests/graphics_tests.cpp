@@ -2,6 +2,9 @@
 // output in graphics modes, and the pictures the scan-out makes of them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "platform/bios_tables.h"
 #include "platform/checkpoints.h"
 #include "platform/composer.h"
@@ -273,12 +276,21 @@ TEST_F(GraphicsTest, WithoutDirectVideoTheConsoleWritesThroughTheBios) {
 }
 
 TEST_F(GraphicsTest, ScreenshotsOfGraphicsModesHaveTheModesOwnSize) {
+  const std::string path = ::testing::TempDir() + "graphics_shot.png";
   for (uint16_t mode : {uint16_t{0x13}, uint16_t{0x101}, uint16_t{0x103}}) {
     pc::bios::VbeSetMode(mode);
     const pc::GraphicsGeometry geometry = *pc::GraphicsGeometryOf(mode);
     EXPECT_EQ(Picture().width, geometry.width);
     EXPECT_EQ(Picture().height, geometry.height);
+    // The PNG's header names the same size (big-endian width and height at bytes 16-23).
+    ASSERT_TRUE(pc::WriteScreenshot(machine(), path));
+    std::ifstream file(path, std::ios::binary);
+    std::array<unsigned char, 24> header{};
+    file.read(reinterpret_cast<char*>(header.data()), header.size());
+    EXPECT_EQ(header[18] << 8 | header[19], geometry.width);
+    EXPECT_EQ(header[22] << 8 | header[23], geometry.height);
   }
+  std::remove(path.c_str());
   pc::bios::SetVideoMode(3);
   EXPECT_EQ(Picture().width, 720);
 }
