@@ -111,7 +111,8 @@ void Machine::SetGraphicsMode(uint16_t mode, bool keep_memory) {
   vga_.set_attribute(0x14, 0x00);
   vga_.set_crtc(0x0A, 0x20);
   vga_.Out(0x3C6, 0xFF);
-  std::copy(kVga256Dac.begin(), kVga256Dac.end(), vga_.dac().begin());
+  // The BIOS loads 248 entries; 248-255 keep what they held.
+  std::copy_n(kVga256Dac.begin(), kVga256DacLoaded, vga_.dac().begin());
   if (!keep_memory) std::ranges::fill(vga_.video_memory(), uint8_t{0});
   vga_.LatchStartAddress();
   vga_.LatchRowScan();

@@ -60,7 +60,9 @@ TEST_F(GraphicsTest, ModeThirteenIsLinearMemoryShownAt320x200InTheDefaultPalette
   EXPECT_EQ(screen[1 * 320 + 2], 6);
 }
 
-TEST_F(GraphicsTest, TheDefaultPaletteHasTextColoursGreysNineHueRingsAndBlack) {
+TEST_F(GraphicsTest, TheDefaultPaletteHasTextColoursGreysAndNineHueRingsIn248Entries) {
+  pc::PortOut(0x3C8, 250);  // above the 248 entries the BIOS loads: kept
+  for (int i = 0; i < 3; ++i) pc::PortOut(0x3C9, 33);
   pc::bios::SetVideoMode(0x13);
   const auto& dac = machine().vga().dac();
   const struct {
@@ -72,7 +74,7 @@ TEST_F(GraphicsTest, TheDefaultPaletteHasTextColoursGreysNineHueRingsAndBlack) {
       {33, {16, 0, 63}},   {40, {63, 0, 0}},    {48, {0, 63, 0}},    {56, {31, 31, 63}},
       {80, {45, 45, 63}},  {104, {0, 0, 28}},   {128, {14, 14, 28}}, {152, {20, 20, 28}},
       {176, {0, 0, 16}},   {200, {8, 8, 16}},   {247, {11, 12, 16}}, {248, {0, 0, 0}},
-      {255, {0, 0, 0}},
+      {250, {33, 33, 33}}, {255, {0, 0, 0}},
   };
   for (const auto& c : cases) EXPECT_EQ(dac[static_cast<size_t>(c.entry)], c.colour) << c.entry;
   // Back in text mode, the 64 EGA colours and black above them.
