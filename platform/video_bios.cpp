@@ -28,9 +28,14 @@ struct CellGeometry {
   int char_height = 16;
 };
 
+// The cells of the current mode. Taken from the mode, not from the data area, which a program
+// can overwrite: the rows of text mode follow the font (25 or 50), within the page's memory.
 CellGeometry CellsOf(Machine& machine) {
-  const auto& data = machine.bios_data();
-  return {std::max<int>(1, data[0x4A]), data[0x84] + 1, std::max<int>(1, data[0x85])};
+  if (const std::optional<GraphicsGeometry> graphics = GraphicsGeometryOf(machine.vga().mode())) {
+    const int char_height = machine.vga().mode() == kMode320x200 ? 8 : 16;
+    return {graphics->width / 8, graphics->height / char_height, char_height};
+  }
+  return {80, std::clamp(machine.bios_data()[0x84] + 1, 1, 50), 16};
 }
 
 // Draws the glyph of ch in colour at character cell (column, row) of a graphics mode.

@@ -244,6 +244,24 @@ TEST_F(GraphicsTest, BiosWritesGlyphsInTheModesFont) {
   }
 }
 
+TEST_F(GraphicsTest, ADataAreaOverwrittenByTheProgramCannotLeadTheBiosOutOfMemory) {
+  for (uint16_t mode : {uint16_t{0x03}, uint16_t{0x13}, uint16_t{0x103}}) {
+    pc::bios::VbeSetMode(mode);
+    auto data = pc::Segment(0x0040);
+    data[0x4A] = 0xFF;  // columns
+    data[0x84] = 0xFF;  // rows - 1
+    data[0x85] = 0xFF;  // character height
+    pc::bios::SetCursorPosition(0xFF, 0xFF);
+    pc::bios::WriteCharAndAttribute('X', 0x0F, 0xFFFF);
+    pc::bios::WriteTeletype('X', 0x0F);
+    pc::bios::ScrollUp(0, 0x0F, 0, 0, 0xFF, 0xFF);
+    pc::bios::SetCursorPosition(0, 0);
+    pc::bios::WriteCharAndAttribute('X', 0x0F, 0xFFFF);  // fills the screen and stops
+  }
+  EXPECT_LE(pc::bios::TextColumns() * 8, 800);
+  EXPECT_LE(pc::bios::TextRows() * 16, 600);
+}
+
 TEST_F(GraphicsTest, TeletypeScrollsTheGraphicsScreenAtTheBottom) {
   pc::bios::SetVideoMode(0x13);
   pc::bios::SetCursorPosition(39, 24);
