@@ -174,7 +174,6 @@ xms::Registers XmsDriver::Move(const xms::MoveStruct* move) {
            xms::kInvalidDestinationHandle, xms::kInvalidDestinationOffset);
   if (destination.error != 0) return Failure(destination.error);
   if (length != 0) std::memmove(destination.bytes, source.bytes, length);
-  CurrentMachine().Spend(kMoveNsPer16Bytes * (length / 16));
   return Success();
 }
 
@@ -238,7 +237,11 @@ Registers Call(FarPointer entry, Registers registers, const MoveStruct* move) {
   // A call anywhere but the driver's entry point is answered as "not implemented" rather than
   // jumping into whatever lies there.
   if (!machine.xms().installed() || entry != kXmsEntryPoint) return {0, kNotImplemented, 0};
-  return machine.xms().Call(registers, move);
+  const Registers result = machine.xms().Call(registers, move);
+  if (registers.ax >> 8 == kMove && result.ax == 1) {
+    machine.Spend(kMoveNsPer16Bytes * (move->length / 16));  // the driver's copy loop
+  }
+  return result;
 }
 
 }  // namespace xms
