@@ -397,7 +397,7 @@ void SdlFrontEnd::Present(const Machine& machine, int64_t frame) {
     ComposeDisplay(machine.vga(), frame, image_);
     if (image_.width != shown_image_.width || image_.height != shown_image_.height) {
       window_stale_ = true;  // another mode: the picture's place in the window changes
-      FitWindowTo(image_.width, image_.height);
+      if (picture_valid_) FitWindowTo(image_.width, image_.height);  // the first size stands
     }
     // Only the rows that changed travel to the window.
     const size_t row_bytes = static_cast<size_t>(image_.width) * 4;
