@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "artview/error_report.h"
+#include "artview/text_view.h"
 #include "assets/artview/browser_screen.h"
 #include "assets/artview/exit_screen.h"
 #include "assets/artview/help_screen.h"
@@ -27,8 +28,6 @@ void ShowImage(const std::array<uint8_t, screen::kPageBytes>& cells) {
   std::copy(cells.begin(), cells.end(), screen::TextScreen().begin());
 }
 
-// The views draw nothing yet; ViewFile's steps around them are in place.
-void ViewAnsiText() {}
 void ShowGraphicsView() {}
 
 void FillCells(std::span<uint8_t> memory, uint8_t character, uint8_t attribute) {
