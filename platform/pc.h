@@ -29,14 +29,19 @@ void PortOutWord(uint16_t port, uint16_t value);
 
 // ---- Memory ----------------------------------------------------------------------------------
 // The bytes of a real-mode segment the programs address directly: 0xB800 (64 KB from the text
-// memory; the first 32 KB are shown in text mode), 0xA000 (64 KB of graphics memory) and 0x0040
-// (the 256 bytes of the BIOS data area). Any other segment is a programming error and aborts.
+// memory; the first 32 KB are shown in text mode), 0xA000 (the 64 KB window onto video memory:
+// mode 13h's linear 320x200 pixels; in a VESA mode the bank window A is at, so a span taken
+// before the window moves still shows the old bank) and 0x0040 (the 256 bytes of the BIOS data
+// area). Any other segment is a programming error and aborts.
 std::span<uint8_t> Segment(uint16_t segment);
 
 // ---- BIOS (int 10h video, int 15h wait, int 16h keyboard) -------------------------------------
 namespace bios {
-uint8_t GetVideoMode();               // int 10h AH=0Fh
-void SetVideoMode(uint8_t mode);      // int 10h AH=00h; mode 3 is 80x25 colour text
+uint8_t GetVideoMode();  // int 10h AH=0Fh (in a VESA mode: the adapter's own number, 5Fh or 5Ch)
+// int 10h AH=00h: mode 3 is 80x25 colour text; mode 13h is 320x200 in 256 colours, segment A000h
+// as linear memory, the 256-colour default palette. Bit 7 set: video memory is not cleared.
+// Other modes are not offered and change nothing.
+void SetVideoMode(uint8_t mode);
 void SetCursorShape(uint16_t shape);  // int 10h AH=01h, CH = high byte, CL = low byte
 void SetCursorPosition(uint8_t column, uint8_t row);    // int 10h AH=02h, page 0, both 0-based
 void GetCursorPosition(uint8_t& column, uint8_t& row);  // int 10h AH=03h, page 0
@@ -50,7 +55,174 @@ struct Key {
 };
 Key ReadKey();                 // int 16h AH=00h: waits; the whole key at once
 std::optional<Key> PeekKey();  // int 16h AH=01h: the waiting key, if any, left in the buffer
+
+// int 10h AH=09h: count copies of character at the cursor of page 0, which does not move.
+// Text mode: character and attribute into the cells (cut at the end of the page). Graphics
+// modes: the glyph of the ROM font (8x8 in mode 13h, 8x16 in the VESA modes) in colour
+// `attribute` on colour 0; with bit 7 set the glyph's pixels are XORed with the screen (bit 7
+// ignored in the colour). Cut at the end of the screen.
+void WriteCharAndAttribute(uint8_t character, uint8_t attribute, uint16_t count);
+// int 10h AH=0Eh: teletype output at the cursor: 7 beeps, 8 steps left, 10 moves down, 13 goes to
+// column 0, other codes are written (in graphics modes in colour `colour`, in text mode keeping
+// the cell's attribute) and the cursor moves on; past the last row the screen scrolls up one row.
+void WriteTeletype(uint8_t character, uint8_t colour);
+// int 10h AH=06h: scrolls the window (rows top..bottom, columns left..right, 0-based, inclusive)
+// up by lines (0: clears it), filling with blanks of `attribute` (graphics: colour `attribute`).
+void ScrollUp(uint8_t lines, uint8_t attribute, uint8_t top, uint8_t left, uint8_t bottom,
+              uint8_t right);
+// Character columns and rows of the current mode: 80x25 text, 40x25 in mode 13h, 80x30 in
+// 640x480, 100x37 in 800x600 (the data area's bytes 4Ah and 84h hold them too).
+int TextColumns();
+int TextRows();
+
+// ---- VESA BIOS extensions (int 10h AH=4Fh), version 1.2 ---------------------------------------
+// Every call returns AX: 004Fh when it succeeded, 014Fh when it failed (AL=4Fh: supported).
+// The adapter has 1 MB of video memory, seen through window A: 64 KB at segment A000h, movable
+// in 64 KB steps (granularity 64 KB). Window B does not exist. Modes offered: 101h (640x480) and
+// 103h (800x600), 256 colours, 8 bits per pixel, packed pixels, a scan line of width bytes.
+inline constexpr uint16_t kVbeSuccess = 0x004F;
+inline constexpr uint16_t kVbeFailed = 0x014F;
+inline constexpr uint16_t kVbeMode640x480 = 0x101;
+inline constexpr uint16_t kVbeMode800x600 = 0x103;
+inline constexpr uint16_t kVbeKeepMemory = 0x8000;  // in a mode number: do not clear memory
+
+// AX=4F00h: the controller information block (VbeInfoBlock), fields as the standard lays them.
+struct VbeControllerInfo {
+  std::array<char, 4> signature{};  // "VESA"
+  uint16_t version = 0;             // 0102h
+  ShortString<63> oem_string;       // the adapter's name
+  uint32_t capabilities = 0;        // bit 0 clear: the DAC is 6 bits wide
+  std::array<uint16_t, 16> modes{};  // the mode list, ended by FFFFh
+  uint16_t total_memory = 0;         // in 64 KB units
+};
+uint16_t VbeGetControllerInfo(VbeControllerInfo& info);
+
+// AX=4F01h, CX=mode: the mode information block (ModeInfoBlock) of a mode of the list; an unknown
+// mode fails and leaves info alone.
+struct VbeModeInfo {
+  uint16_t mode_attributes = 0;     // bit 0 supported, 1 extended info, 2 BIOS output, 3 colour,
+                                    // 4 graphics
+  uint8_t window_a_attributes = 0;  // bit 0 exists, 1 readable, 2 writable
+  uint8_t window_b_attributes = 0;
+  uint16_t window_granularity_kb = 0;
+  uint16_t window_size_kb = 0;
+  uint16_t window_a_segment = 0;
+  uint16_t window_b_segment = 0;
+  uint16_t bytes_per_scan_line = 0;
+  uint16_t x_resolution = 0;
+  uint16_t y_resolution = 0;
+  uint8_t x_char_size = 0;
+  uint8_t y_char_size = 0;
+  uint8_t number_of_planes = 0;
+  uint8_t bits_per_pixel = 0;
+  uint8_t number_of_banks = 0;
+  uint8_t memory_model = 0;  // 4: packed pixel
+  uint8_t bank_size_kb = 0;
+  uint8_t number_of_image_pages = 0;
+};
+uint16_t VbeGetModeInfo(uint16_t mode, VbeModeInfo& info);
+
+// AX=4F02h, BX=mode: sets a VESA mode (bit 15: keep video memory), or a BIOS mode below 100h as
+// AH=00h does. Window A goes to position 0; the 256-colour default palette is loaded.
+uint16_t VbeSetMode(uint16_t mode);
+// AX=4F03h: the current mode in BX (a BIOS mode number below 100h outside the VESA modes).
+uint16_t VbeGetMode(uint16_t& mode);
+// AX=4F05h, BH=0: window (BL, 0 = A) to position (DX, in granularity units); BH=1: reads it.
+// Window B, or a position past video memory, fails.
+uint16_t VbeSetWindow(uint8_t window, uint16_t position);
+uint16_t VbeGetWindow(uint8_t window, uint16_t& position);
 }  // namespace bios
+
+// ---- VESA driver kit ----------------------------------------------------------------------------
+// The small library a program links to draw in a VESA mode through the BIOS above.
+namespace vesa {
+// Controller information (00h; fails unless 004Fh and "VESA"), mode information (01h), set mode
+// (02h; bit 15 set when clear is false), then window A to 0 (05h). Returns 0, or the failing
+// call's status (AX). The kit remembers the mode's scan-line length and window granularity.
+uint16_t VesaOpenMode(uint16_t mode, bool clear);
+// The byte at y * bytes per scan line + x of video memory := colour, through window A at
+// A000h, moving the window (05h) only when the pixel lies in another bank than the last one.
+// Outside the open mode's width and height, or with no mode open, nothing is written.
+void VesaPutPixel(int x, int y, uint8_t colour);
+}  // namespace vesa
+
+// ---- XMS driver (eXtended Memory Specification 2.0) -------------------------------------------
+// Found through the multiplex interrupt, then called at its entry point with AH = function.
+// The machine has 15 MB of extended memory (16 MB in all) and 32 handles. New blocks hold zeros.
+namespace xms {
+// int 2Fh AX=4300h: AL, 80h when a driver is installed.
+uint8_t InstallationCheck();
+// int 2Fh AX=4310h: the driver's entry point ES:BX; 0000:0000 without a driver.
+struct FarPointer {
+  uint16_t segment = 0;
+  uint16_t offset = 0;
+  friend bool operator==(const FarPointer&, const FarPointer&) = default;
+};
+FarPointer EntryPoint();
+
+// The registers of a call: AX (AH = function), BX and DX in; AX, BX and DX as the driver leaves
+// them. AX = 0 means failure with the error code in BL.
+struct Registers {
+  uint16_t ax = 0;
+  uint16_t bx = 0;
+  uint16_t dx = 0;
+};
+
+// Function numbers (AH).
+inline constexpr uint8_t kGetVersion = 0x00;         // AX version 0200h, BX revision, DX HMA
+inline constexpr uint8_t kRequestHma = 0x01;         // fails: DOS holds the HMA (91h)
+inline constexpr uint8_t kReleaseHma = 0x02;         // fails: not allocated to the caller (93h)
+inline constexpr uint8_t kGlobalEnableA20 = 0x03;    // 03h-06h: AX=1 (A20 stays enabled)
+inline constexpr uint8_t kGlobalDisableA20 = 0x04;
+inline constexpr uint8_t kLocalEnableA20 = 0x05;
+inline constexpr uint8_t kLocalDisableA20 = 0x06;
+inline constexpr uint8_t kQueryA20 = 0x07;           // AX=1: enabled
+inline constexpr uint8_t kQueryFree = 0x08;          // AX largest free block, DX total, in KB
+inline constexpr uint8_t kAllocate = 0x09;           // DX=KB -> DX=handle
+inline constexpr uint8_t kFree = 0x0A;               // DX=handle
+inline constexpr uint8_t kMove = 0x0B;               // the move structure (DS:SI)
+inline constexpr uint8_t kLock = 0x0C;               // DX=handle -> DX:BX 32-bit address
+inline constexpr uint8_t kUnlock = 0x0D;             // DX=handle
+inline constexpr uint8_t kGetHandleInfo = 0x0E;      // DX=handle -> BH lock count, BL free
+                                                     // handles, DX size in KB
+inline constexpr uint8_t kReallocate = 0x0F;         // DX=handle, BX=new KB
+// 10h-12h (upper memory blocks) and anything else: 80h, not implemented.
+
+// Error codes (BL).
+inline constexpr uint8_t kNotImplemented = 0x80;
+inline constexpr uint8_t kHmaInUse = 0x91;
+inline constexpr uint8_t kHmaNotAllocated = 0x93;
+inline constexpr uint8_t kAllMemoryAllocated = 0xA0;
+inline constexpr uint8_t kAllHandlesInUse = 0xA1;
+inline constexpr uint8_t kInvalidHandle = 0xA2;
+inline constexpr uint8_t kInvalidSourceHandle = 0xA3;
+inline constexpr uint8_t kInvalidSourceOffset = 0xA4;
+inline constexpr uint8_t kInvalidDestinationHandle = 0xA5;
+inline constexpr uint8_t kInvalidDestinationOffset = 0xA6;
+inline constexpr uint8_t kInvalidLength = 0xA7;
+inline constexpr uint8_t kInvalidOverlap = 0xA8;
+inline constexpr uint8_t kBlockNotLocked = 0xAA;
+inline constexpr uint8_t kBlockLocked = 0xAB;
+inline constexpr uint8_t kLockCountOverflow = 0xAC;
+
+// The extended memory move structure of function 0Bh. Handle 0 is conventional memory: there
+// the program's own bytes stand in for the segment:offset address, and the offset counts from
+// the start of that span. Lengths must be even; every range is checked (A3h-A7h).
+struct MoveStruct {
+  uint32_t length = 0;
+  uint16_t source_handle = 0;
+  uint32_t source_offset = 0;
+  std::span<const uint8_t> source_memory;  // with source_handle 0
+  uint16_t dest_handle = 0;
+  uint32_t dest_offset = 0;
+  std::span<uint8_t> dest_memory;  // with dest_handle 0
+};
+
+// A far call to entry with the registers (and, for 0Bh, the move structure; a missing one fails
+// with A7h). An entry point that is not the driver's, as after a failed detection, returns
+// AX=0, BL=80h.
+Registers Call(FarPointer entry, Registers registers, const MoveStruct* move = nullptr);
+}  // namespace xms
 
 // ---- Runtime: console (the text screen through the cursor) ------------------------------------
 // The console writes at the BIOS cursor of page 0 in the current text attribute.
@@ -60,6 +232,11 @@ void GotoXY(int column, int row);  // 1-based; outside 1..80 / 1..25 is ignored
 int WhereX();
 int WhereY();
 void ClrScr();  // every cell a space in the current attribute; cursor to (1, 1)
+// DirectVideo: true (the start) writes the console straight into text memory; false sends it
+// through the BIOS (int 10h AH=09h per character, cursor moved, AH=06h to scroll and clear), so
+// it also shows in a graphics mode.
+bool DirectVideo();
+void SetDirectVideo(bool direct);
 // Writes characters at the cursor. 7 beeps, 8 steps left (never past column 1), 10 moves down a
 // row, 13 returns to column 1; every other code is written as a glyph. Past column 80 the cursor
 // goes on in column 1 of the next row; moving below row 25 scrolls the page up one row.
