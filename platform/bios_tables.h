@@ -33,6 +33,42 @@ inline constexpr std::array<DacColour, 64> kEgaDac = [] {
   return table;
 }();
 
+// The 248 colours that mode 13h and the VESA 256-colour modes load (entries 248-255 are black):
+// the 16 text colours, a grey ramp, then nine rings of 24 hues (blue, magenta, red, yellow,
+// green, cyan and back), at three intensities (63, 28, 16), each at three saturations.
+inline constexpr std::array<DacColour, 256> kVga256Dac = [] {
+  std::array<DacColour, 256> table{};
+  // The EGA entries that text colours 0-15 light.
+  constexpr int kTextColourEntries[16] = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+  for (int i = 0; i < 16; ++i) {
+    table[static_cast<size_t>(i)] = kEgaDac[static_cast<size_t>(kTextColourEntries[i])];
+  }
+  constexpr uint8_t kGreys[16] = {0, 5, 8, 11, 14, 17, 20, 24, 28, 32, 36, 40, 45, 50, 56, 63};
+  for (int i = 0; i < 16; ++i) {
+    table[static_cast<size_t>(16 + i)] = {kGreys[i], kGreys[i], kGreys[i]};
+  }
+  // Each ring's five levels, from its darkest component to its full one.
+  constexpr uint8_t kLevels[9][5] = {
+      {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+      {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+      {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+  // Around a ring the level of red, green and blue (indices into the five levels).
+  constexpr uint8_t kRed[24] = {0, 1, 2, 3, 4, 4, 4, 4, 4, 4, 4, 4,
+                                4, 3, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+  constexpr uint8_t kGreen[24] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3,
+                                  4, 4, 4, 4, 4, 4, 4, 4, 4, 3, 2, 1};
+  constexpr uint8_t kBlue[24] = {4, 4, 4, 4, 4, 3, 2, 1, 0, 0, 0, 0,
+                                 0, 0, 0, 0, 0, 1, 2, 3, 4, 4, 4, 4};
+  for (int ring = 0; ring < 9; ++ring) {
+    for (int hue = 0; hue < 24; ++hue) {
+      table[static_cast<size_t>(32 + ring * 24 + hue)] = {kLevels[ring][kRed[hue]],
+                                                          kLevels[ring][kGreen[hue]],
+                                                          kLevels[ring][kBlue[hue]]};
+    }
+  }
+  return table;
+}();
+
 // The ROM's character sets, 256 glyphs each, one byte per glyph row.
 std::span<const uint8_t> RomFont8x16();
 std::span<const uint8_t> RomFont8x8();

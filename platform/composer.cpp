@@ -72,6 +72,28 @@ void ComposeText(const Vga& vga, int64_t frame, RgbaImage& image) {
   }
 }
 
+// A 256-colour mode: every byte a pixel, its value (through the pixel mask) a DAC entry.
+void ComposeGraphics(const Vga& vga, const GraphicsGeometry& geometry, RgbaImage& image) {
+  image.width = geometry.width;
+  image.height = geometry.height;
+  image.pixels.resize(static_cast<size_t>(geometry.width) * static_cast<size_t>(geometry.height) *
+                      4);
+  std::array<uint32_t, kDacEntries> colours{};
+  for (int i = 0; i < kDacEntries; ++i) {
+    const DacColour& dac = vga.dac()[static_cast<size_t>(i & vga.pel_mask())];
+    colours[static_cast<size_t>(i)] = Pixel(Dac6To8(dac.red), Dac6To8(dac.green), Dac6To8(dac.blue));
+  }
+  const std::span<const uint8_t> memory = vga.video_memory();
+  uint8_t* out = image.pixels.data();
+  for (int y = 0; y < geometry.height; ++y) {
+    const uint8_t* line = &memory[static_cast<size_t>(y) * static_cast<size_t>(geometry.bytes_per_line)];
+    for (int x = 0; x < geometry.width; ++x) {
+      std::memcpy(out, &colours[line[x]], 4);
+      out += 4;
+    }
+  }
+}
+
 }  // namespace
 
 int DacEntryOfTextColour(const Vga& vga, int colour) {
@@ -98,6 +120,10 @@ uint32_t FirstRowStartCell(const Vga& vga) {
 }
 
 void ComposeDisplay(const Vga& vga, int64_t frame, RgbaImage& image) {
+  if (const std::optional<GraphicsGeometry> graphics = GraphicsGeometryOf(vga.mode())) {
+    ComposeGraphics(vga, *graphics, image);
+    return;
+  }
   ComposeText(vga, frame, image);
 }
 

@@ -422,6 +422,7 @@ int Dos::Read(int handle, uint8_t* data, uint32_t size, uint32_t& count) {
   count = 0;
   auto it = files_.find(handle);
   if (it == files_.end()) return dos::kInvalidHandle;
+  if (setup_.read_fault) return kDosReadFault;
   while (count < size) {
     const ssize_t got = ::read(it->second->fd, data + count, size - count);
     if (got < 0 && errno == EINTR) continue;
@@ -479,7 +480,7 @@ int Dos::Close(int handle) {
   auto it = files_.find(handle);
   if (it == files_.end()) return dos::kInvalidHandle;
   files_.erase(it);
-  return 0;
+  return setup_.close_fault ? kDosGeneralFailure : 0;
 }
 
 int Dos::Delete(std::string_view path) {

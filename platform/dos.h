@@ -22,6 +22,8 @@ namespace pc {
 // DOS error numbers beyond those in pc.h that the layer gives.
 inline constexpr int kDosWriteProtected = 19;  // critical error: the disk is write-protected
 inline constexpr int kDosDriveNotReady = 21;   // critical error: no disk in the drive
+inline constexpr int kDosReadFault = 30;        // critical error: the device could not read
+inline constexpr int kDosGeneralFailure = 31;   // critical error: general failure
 
 struct DosSetup {
   // Host directory of each drive letter (A: = index 0); empty = no such drive. A: and B: are
@@ -31,6 +33,8 @@ struct DosSetup {
   std::string host_working_directory;
   bool full_disk = false;      // every write stores nothing (a full disk)
   bool write_protect = false;  // every create, write and delete fails as on a protected disk
+  bool read_fault = false;     // every read of an open file fails (critical error 30)
+  bool close_fault = false;    // closing a file fails (critical error 31) after closing it
 };
 
 // C: is the host's root; the working directory is the host's.

@@ -180,6 +180,10 @@ int RunDosProgram(int argc, const char* const* argv, const ProgramInfo& info, Pr
   }
   setup.dos.full_disk = options.fault_full_disk;
   setup.dos.write_protect = options.fault_write_protect;
+  setup.dos.read_fault = options.fault_read;
+  setup.dos.close_fault = options.fault_close;
+  setup.xms_driver = options.xms_driver;
+  setup.vesa_bios = options.vesa_bios;
 
   // Declared before the front end, which plays it until it goes.
   Mixer mixer;

@@ -66,6 +66,7 @@ Machine::Machine(MachineSetup setup)
     : setup_(std::move(setup)),
       front_end_(setup_.front_end),
       dos_(setup_.dos),
+      xms_(setup_.xms_driver),
       script_(setup_.script),
       sound_(std::make_unique<SoundHardware>(setup_.mixer, setup_.audio_sink)) {
   const DateTime& t = setup_.start_time;
@@ -298,8 +299,13 @@ void Machine::SetVideoMode(uint8_t mode) {
   NoteIo();
   const bool keep_memory = (mode & 0x80) != 0;
   mode &= 0x7F;
-  if (mode != 3) return;  // the only mode this adapter's BIOS offers so far
+  if (mode == kMode320x200) {
+    SetGraphicsMode(kMode320x200, keep_memory);
+    return;
+  }
+  if (mode != kModeText80x25) return;  // the only text mode this adapter's BIOS offers
 
+  vga_.set_window_a(0);
   vga_.set_mode(mode);
   for (int i = 0; i < static_cast<int>(kMode3Crtc.size()); ++i) vga_.set_crtc(i, kMode3Crtc[i]);
   for (int i = 0; i < static_cast<int>(kMode3Attributes.size()); ++i) {

@@ -23,6 +23,7 @@
 #include "platform/pc.h"
 #include "platform/script_runner.h"
 #include "platform/vga.h"
+#include "platform/xms.h"
 
 namespace pc {
 
@@ -54,9 +55,21 @@ struct MachineSetup {
   std::string current_directory;       // shown in the prompt, e.g. "C:\ART"; empty: DOS's own
   std::string program_path;            // ParamStr(0), e.g. "C:\ART\ARTVIEW.EXE"
   std::vector<std::string> arguments;  // the program's own arguments (CP437 bytes)
+  bool xms_driver = true;              // false: no XMS driver is loaded (--xms=off)
+  bool vesa_bios = true;               // false: the video BIOS has no VESA extensions (--vesa=off)
   FrontEnd* front_end = nullptr;       // nullptr: headless in virtual time, no person typing
   Mixer* mixer = nullptr;              // the sound card's output; nullptr: the machine's own
   AudioSink* audio_sink = nullptr;     // without an audio device: where the sound goes, if any
+};
+
+// What the VESA driver kit keeps of the mode it opened.
+struct VesaKitState {
+  bool open = false;
+  int width = 0;
+  int height = 0;
+  uint32_t bytes_per_scan_line = 0;
+  uint32_t granularity_kb = 64;
+  int bank = -1;  // the bank window A was last put at by the kit
 };
 
 // The runtime state of the language library.
@@ -69,6 +82,7 @@ struct Runtime {
   std::optional<ErrorAddress> error_address;
   int io_result = 0;
   bool io_checks = true;          // a failing file operation is a run-time error
+  bool direct_video = true;       // the console writes text memory itself (false: through BIOS)
   int dos_error = 0;              // the result of the last directory search
   uint8_t pending_scan_code = 0;  // ReadKey's second half of a key without a character
   // The console's line input keeps its buffer between lines: Ctrl-D and Ctrl-F recall from it.
@@ -91,6 +105,8 @@ class Machine : private ScriptActions {
   Runtime& runtime() { return runtime_; }
   Dos& dos() { return dos_; }
   std::array<uint8_t, 256>& bios_data() { return bios_data_; }
+  XmsDriver& xms() { return xms_; }
+  VesaKitState& vesa_kit() { return vesa_kit_; }
   const MachineSetup& setup() const { return setup_; }
 
   // ---- time
@@ -120,7 +136,11 @@ class Machine : private ScriptActions {
   bool PressKey(KeyStroke key);
 
   // ---- video (BIOS level)
+  // int 10h AH=00h: modes 3 and 13h (bit 7: keep memory); other modes change nothing.
   void SetVideoMode(uint8_t mode);
+  // A 256-colour graphics mode (kMode320x200, kMode640x480, kMode800x600): registers, the
+  // default palette, the data area, window A at 0, memory cleared unless keep_memory.
+  void SetGraphicsMode(uint16_t mode, bool keep_memory);
   void SetCursorShape(uint16_t shape);
   void SetCursorPosition(int column, int row);  // 0-based
   int cursor_column() const { return bios_data_[0x50]; }
@@ -161,6 +181,8 @@ class Machine : private ScriptActions {
   Runtime runtime_;
   Dos dos_;
   std::array<uint8_t, 256> bios_data_{};
+  XmsDriver xms_;
+  VesaKitState vesa_kit_;
   ScriptRunner script_;
 
   int64_t now_ns_ = 0;

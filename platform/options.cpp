@@ -118,10 +118,22 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         options.fault_full_disk = true;
       } else if (value == "write-protect") {
         options.fault_write_protect = true;
+      } else if (value == "read-error") {
+        options.fault_read = true;
+      } else if (value == "close-error") {
+        options.fault_close = true;
       } else {
-        result.error = "--fault=" + value + ": the faults are full-disk and write-protect";
+        result.error = "--fault=" + value +
+                       ": the faults are full-disk, write-protect, read-error and close-error";
         break;
       }
+    } else if (name == "--xms" || name == "--vesa") {
+      if (!need_value()) break;
+      if (value != "on" && value != "off") {
+        result.error = std::string(name) + "=" + value + ": on or off";
+        break;
+      }
+      (name == "--xms" ? options.xms_driver : options.vesa_bios) = value == "on";
     } else {
       result.error = "unknown option " + std::string(argument);
       break;
@@ -164,6 +176,10 @@ const char* PlatformOptionsHelp() {
          "                          unless mapped; A: and B: have no disk unless mapped)\n"
          "  --fault=full-disk       every write stores nothing, as on a full disk\n"
          "  --fault=write-protect   creating, writing and deleting fail, as on a protected disk\n"
+         "  --fault=read-error      every read from a file fails (DOS read fault)\n"
+         "  --fault=close-error     closing a file fails (DOS general failure)\n"
+         "  --xms=off               no XMS driver: no extended memory for the programs\n"
+         "  --vesa=off              a video BIOS without VESA extensions (no 640x480, 800x600)\n"
          "  --help                  this list\n"
          "Keys: Ctrl+Break ends the run at once in the window, Ctrl+\\ in the terminal (252);\n"
          "Alt+Enter toggles full screen; Print Screen saves shotNNNN.png.\n"

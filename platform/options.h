@@ -28,6 +28,10 @@ struct PlatformOptions {
   std::vector<DriveMapping> drives;  // --drive, in order (a later one for a letter wins)
   bool fault_full_disk = false;      // --fault=full-disk
   bool fault_write_protect = false;  // --fault=write-protect
+  bool fault_read = false;           // --fault=read-error
+  bool fault_close = false;          // --fault=close-error
+  bool xms_driver = true;            // --xms=off: no XMS driver
+  bool vesa_bios = true;             // --vesa=off: a video BIOS without VESA extensions
   bool help = false;
 };
 

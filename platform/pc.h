@@ -57,10 +57,9 @@ Key ReadKey();                 // int 16h AH=00h: waits; the whole key at once
 std::optional<Key> PeekKey();  // int 16h AH=01h: the waiting key, if any, left in the buffer
 
 // int 10h AH=09h: count copies of character at the cursor of page 0, which does not move.
-// Text mode: character and attribute into the cells (cut at the end of the page). Graphics
-// modes: the glyph of the ROM font (8x8 in mode 13h, 8x16 in the VESA modes) in colour
-// `attribute` on colour 0; with bit 7 set the glyph's pixels are XORed with the screen (bit 7
-// ignored in the colour). Cut at the end of the screen.
+// Text mode: character and attribute into the cells. Graphics modes (all 256-colour): the
+// glyph of the ROM font (8x8 in mode 13h, 8x16 in the VESA modes) in colour `attribute` (all 8
+// bits) on colour 0. Cut at the end of the screen.
 void WriteCharAndAttribute(uint8_t character, uint8_t attribute, uint16_t count);
 // int 10h AH=0Eh: teletype output at the cursor: 7 beeps, 8 steps left, 10 moves down, 13 goes to
 // column 0, other codes are written (in graphics modes in colour `colour`, in text mode keeping
@@ -212,10 +211,10 @@ struct MoveStruct {
   uint32_t length = 0;
   uint16_t source_handle = 0;
   uint32_t source_offset = 0;
-  std::span<const uint8_t> source_memory;  // with source_handle 0
+  std::span<const uint8_t> source_memory{};  // with source_handle 0
   uint16_t dest_handle = 0;
   uint32_t dest_offset = 0;
-  std::span<uint8_t> dest_memory;  // with dest_handle 0
+  std::span<uint8_t> dest_memory{};  // with dest_handle 0
 };
 
 // A far call to entry with the registers (and, for 0Bh, the move structure; a missing one fails

@@ -69,6 +69,43 @@ void PutChar(uint8_t ch, int& column, int& row) {
   }
 }
 
+// Writes one character at the cursor through the BIOS, as the console does without DirectVideo:
+// the glyph with the text attribute (AH=09h), then the cursor moved (AH=02h); the page scrolls
+// up through AH=06h, its new row in the text attribute.
+void BiosPutChar(uint8_t ch) {
+  Machine& m = M();
+  int column = m.cursor_column();
+  int row = m.cursor_row();
+  const uint8_t attribute = m.runtime().text_attr;
+  bool new_line = false;
+  switch (ch) {
+    case 7:
+      m.Beep();
+      return;
+    case 8:
+      if (column > 0) --column;
+      break;
+    case 10:
+      new_line = true;
+      break;
+    case 13:
+      column = 0;
+      break;
+    default:
+      bios::WriteCharAndAttribute(ch, attribute, 1);
+      if (++column == kColumns) {
+        column = 0;
+        new_line = true;
+      }
+      break;
+  }
+  if (new_line && ++row == kRows) {
+    row = kRows - 1;
+    bios::ScrollUp(1, attribute, 0, 0, kRows - 1, kColumns - 1);
+  }
+  m.SetCursorPosition(column, row);
+}
+
 // The tail of the DOS command line split as the runtime does: at blanks and control characters.
 std::vector<std::string> Parameters() {
   std::vector<std::string> words;
@@ -188,6 +225,11 @@ int WhereY() { return M().cursor_row() + 1; }
 
 void ClrScr() {
   const uint8_t attribute = M().runtime().text_attr;
+  if (!M().runtime().direct_video) {
+    bios::ScrollUp(0, attribute, 0, 0, kRows - 1, kColumns - 1);
+    M().SetCursorPosition(0, 0);
+    return;
+  }
   for (int row = 0; row < kRows; ++row) {
     for (int column = 0; column < kColumns; ++column) {
       uint8_t* cell = PageCell(column, row);
@@ -202,11 +244,18 @@ void Write(std::string_view text) {
   Machine& m = M();
   m.NoteIo();  // console output ends a waiting loop, as any other output does
   m.Spend(kConsoleWriteNs);
+  if (!m.runtime().direct_video) {
+    for (char ch : text) BiosPutChar(static_cast<uint8_t>(ch));
+    return;
+  }
   int column = m.cursor_column();
   int row = m.cursor_row();
   for (char ch : text) PutChar(static_cast<uint8_t>(ch), column, row);
   m.SetCursorPosition(column, row);
 }
+
+bool DirectVideo() { return M().runtime().direct_video; }
+void SetDirectVideo(bool direct) { M().runtime().direct_video = direct; }
 void Write(char ch) { Write(std::string_view(&ch, 1)); }
 void WriteLn(std::string_view text) {
   Write(text);

@@ -2,6 +2,19 @@
 
 namespace pc {
 
+std::optional<GraphicsGeometry> GraphicsGeometryOf(uint16_t mode) {
+  switch (mode) {
+    case kMode320x200:
+      return GraphicsGeometry{320, 200, 320};
+    case kMode640x480:
+      return GraphicsGeometry{640, 480, 640};
+    case kMode800x600:
+      return GraphicsGeometry{800, 600, 800};
+    default:
+      return std::nullopt;
+  }
+}
+
 Vga::Vga() = default;
 
 uint8_t Vga::In(uint16_t port, bool in_retrace, bool display_disabled) {

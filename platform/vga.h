@@ -15,17 +15,43 @@
 //   0x3DA      input status 1: bit 3 vertical retrace, bit 0 display disabled.
 // The start address takes effect when it is latched at the start of vertical retrace, the preset
 // row scan when it is read at the start of a frame (see FrameClock and Machine).
+//
+// Video memory: 1 MB, seen by the CPU through the 64 KB window at segment A000h. Mode 13h shows
+// its first 64000 bytes as 320x200 pixels; the VESA modes show width x height bytes from offset 0
+// and move the window in 64 KB banks. In a graphics mode a pixel's byte, ANDed with the pixel
+// mask, is its DAC entry. Text memory (B800h) is kept apart: the programs never mix the two.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
 
 namespace pc {
 
 inline constexpr int kDacEntries = 256;
 inline constexpr uint32_t kTextMemoryBytes = 32768;  // shown in text mode from B800:0000
 inline constexpr int kFontSlotBytes = 32;            // plane 2: 32 bytes per character
+inline constexpr uint32_t kVideoMemoryBytes = 1u << 20;
+inline constexpr uint32_t kWindowBytes = 65536;  // the window at A000h, and one bank
+
+// The modes the adapter shows, by the number the BIOS sets them with (VESA modes by theirs).
+inline constexpr uint16_t kModeText80x25 = 0x03;
+inline constexpr uint16_t kMode320x200 = 0x13;
+inline constexpr uint16_t kMode640x480 = 0x101;
+inline constexpr uint16_t kMode800x600 = 0x103;
+
+// A 256-colour graphics mode's picture: width x height pixels, one byte each, rows of
+// bytes_per_line bytes from video memory offset 0.
+struct GraphicsGeometry {
+  int width = 0;
+  int height = 0;
+  int bytes_per_line = 0;
+};
+// The geometry of mode, or nothing for a text mode.
+std::optional<GraphicsGeometry> GraphicsGeometryOf(uint16_t mode);
 
 struct DacColour {
   uint8_t red = 0, green = 0, blue = 0;  // 6 bits each
@@ -45,11 +71,20 @@ class Vga {
   uint8_t In(uint16_t port, bool in_retrace, bool display_disabled);
   void Out(uint16_t port, uint8_t value);
 
-  // Video memory as the CPU sees it: segments 0xB800 and 0xA000.
+  // Video memory as the CPU sees it: segment 0xB800, and 0xA000 (the 64 KB at window A).
   std::array<uint8_t, 65536>& text_segment() { return text_segment_; }
   const std::array<uint8_t, 65536>& text_segment() const { return text_segment_; }
-  std::array<uint8_t, 65536>& graphics_segment() { return graphics_segment_; }
-  const std::array<uint8_t, 65536>& graphics_segment() const { return graphics_segment_; }
+  std::span<uint8_t> graphics_segment() {
+    return std::span<uint8_t>(video_memory_).subspan(size_t{window_a_} * kWindowBytes, kWindowBytes);
+  }
+  // All of graphics video memory, as the scan-out reads it.
+  std::span<uint8_t> video_memory() { return video_memory_; }
+  std::span<const uint8_t> video_memory() const { return video_memory_; }
+  // Window A's position, in 64 KB banks.
+  uint16_t window_a() const { return window_a_; }
+  void set_window_a(uint16_t bank) {
+    if (bank < kVideoMemoryBytes / kWindowBytes) window_a_ = bank;
+  }
 
   // Plane 2, where the character generator reads its glyphs.
   std::array<uint8_t, 256 * kFontSlotBytes>& font() { return font_; }
@@ -74,9 +109,13 @@ class Vga {
   void LatchStartAddress() { latches_.start_address = start_address(); }
   void LatchRowScan() { latches_.preset_row_scan = static_cast<uint8_t>(crtc_[0x08] & 0x1F); }
 
-  // The BIOS's mode number, which stands in for the many registers that select a mode.
-  uint8_t mode() const { return mode_; }
-  void set_mode(uint8_t mode) { mode_ = mode; }
+  // The mode number (kMode*), which stands in for the many registers that select a mode.
+  uint16_t mode() const { return mode_; }
+  void set_mode(uint16_t mode) {
+    mode_ = mode;
+    ++register_generation_;
+  }
+  bool text_mode() const { return !GraphicsGeometryOf(mode_).has_value(); }
 
   // Increments on every write that can change the picture's colours or layout; front ends use it
   // (with the memory contents) to skip presenting unchanged frames.
@@ -84,7 +123,8 @@ class Vga {
 
  private:
   std::array<uint8_t, 65536> text_segment_{};
-  std::array<uint8_t, 65536> graphics_segment_{};
+  std::vector<uint8_t> video_memory_ = std::vector<uint8_t>(kVideoMemoryBytes);
+  uint16_t window_a_ = 0;
   std::array<uint8_t, 256 * kFontSlotBytes> font_{};
 
   std::array<DacColour, kDacEntries> dac_{};
@@ -103,7 +143,7 @@ class Vga {
   bool attribute_expects_data_ = false;
 
   DisplayLatches latches_;
-  uint8_t mode_ = 3;
+  uint16_t mode_ = kModeText80x25;
   uint32_t register_generation_ = 0;
 };
 

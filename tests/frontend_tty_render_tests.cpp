@@ -223,3 +223,74 @@ TEST_F(TtyPageTest, FinalPageEndsAtTheCursorRow) {
 }
 
 }  // namespace
+
+namespace {
+
+class TtyPictureTest : public testing_support::MachineTest {
+ protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    pc::bios::SetVideoMode(0x13);
+  }
+  static void Plot(int x, int y, uint8_t colour) {
+    pc::Segment(0xA000)[static_cast<size_t>(y * 320 + x)] = colour;
+  }
+  static pc::Rgb24 Colour(uint8_t r, uint8_t g, uint8_t b) {
+    return {pc::Dac6To8(r), pc::Dac6To8(g), pc::Dac6To8(b)};
+  }
+  static size_t Count(std::string_view text, std::string_view what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string_view::npos; at = text.find(what, at + 1)) {
+      ++n;
+    }
+    return n;
+  }
+};
+
+TEST_F(TtyPictureTest, EachCellIsAnUpperHalfBlockOfTwoPixelsCentredOnTheFrame) {
+  // An 80-pixel-wide picture in the middle of 320 (x 120-199) fills an 80-column terminal.
+  Plot(120, 0, 1);   // blue above
+  Plot(120, 1, 4);   // red below
+  Plot(199, 59, 15);
+  Plot(199, 60, 14);  // below what a 30-row terminal reaches
+  const pc::TtyPicture picture = pc::PictureOfDisplay(machine().vga(), 80, 30);
+  ASSERT_EQ(picture.cells.size(), 80u * 30u);
+  EXPECT_EQ(picture.at(0, 0).glyph, U'\u2580');
+  EXPECT_EQ(picture.at(0, 0).foreground, Colour(0, 0, 42));
+  EXPECT_EQ(picture.at(0, 0).background, Colour(42, 0, 0));
+  EXPECT_EQ(picture.at(29, 79).background, Colour(63, 63, 63));
+  EXPECT_EQ(picture.at(29, 79).foreground, Colour(0, 0, 0));
+  // A wider terminal shows the same pixel in its middle too, and black beyond the frame.
+  const pc::TtyPicture wide = pc::PictureOfDisplay(machine().vga(), 400, 120);
+  EXPECT_EQ(wide.at(0, 200 - 40).foreground, Colour(0, 0, 42));
+  EXPECT_EQ(wide.at(30, 200 - 40 + 79).foreground, Colour(63, 63, 21));
+  Plot(0, 0, 15);
+  EXPECT_EQ(pc::PictureOfDisplay(machine().vga(), 400, 120).at(0, 40).foreground,
+            Colour(63, 63, 63));
+  EXPECT_EQ(wide.at(0, 39).foreground, Colour(0, 0, 0));
+  EXPECT_EQ(wide.at(119, 399).background, Colour(0, 0, 0));
+}
+
+TEST_F(TtyPictureTest, TheVesaModesAreCentredTheSameWay) {
+  pc::vesa::VesaOpenMode(0x103, true);
+  pc::vesa::VesaPutPixel(400, 0, 2);  // the frame's middle column
+  const pc::TtyPicture picture = pc::PictureOfDisplay(machine().vga(), 81, 25);
+  EXPECT_EQ(picture.at(0, 40).foreground, Colour(0, 42, 0));
+}
+
+TEST_F(TtyPictureTest, OnlyTheCellsThatChangedAreRedrawn) {
+  pc::TtyPictureRenderer renderer;
+  const std::string first = renderer.Render(pc::PictureOfDisplay(machine().vga(), 80, 25));
+  EXPECT_EQ(Count(first, "\u2580"), 80u * 25u);
+  EXPECT_TRUE(renderer.Render(pc::PictureOfDisplay(machine().vga(), 80, 25)).empty());
+  Plot(160, 11, 12);  // row 5, column 40
+  const std::string change = renderer.Render(pc::PictureOfDisplay(machine().vga(), 80, 25));
+  EXPECT_EQ(Count(change, "\u2580"), 1u);
+  EXPECT_NE(change.find("\x1b[6;41H"), std::string::npos);
+  EXPECT_NE(change.find("48;2;255;85;85"), std::string::npos);  // light red below
+  // A new size draws everything again.
+  EXPECT_EQ(Count(renderer.Render(pc::PictureOfDisplay(machine().vga(), 90, 25)), "\u2580"),
+            90u * 25u);
+}
+
+}  // namespace

@@ -27,7 +27,8 @@ bool BlinkingCellShown(const Vga& vga) {
 
 void CaptureDisplayState(const Vga& vga, int64_t frame, std::vector<uint8_t>& state) {
   state.clear();
-  state.push_back(vga.mode());
+  state.push_back(static_cast<uint8_t>(vga.mode() >> 8));
+  state.push_back(static_cast<uint8_t>(vga.mode() & 0xFF));
   state.push_back(vga.pel_mask());
   for (int i = 0; i < kCrtcRegisters; ++i) state.push_back(vga.crtc(i));
   for (int i = 0; i < kAttributeRegisters; ++i) state.push_back(vga.attribute(i));
@@ -38,14 +39,22 @@ void CaptureDisplayState(const Vga& vga, int64_t frame, std::vector<uint8_t>& st
   // As the composer draws it: switched on, and a start line not below the end line.
   const int cursor_start = vga.crtc(0x0A) & 0x1F;
   const int cursor_end = std::min(vga.crtc(0x0B) & 0x1F, vga.max_scan_line());
-  const bool cursor_on = (vga.crtc(0x0A) & 0x20) == 0 && cursor_start <= cursor_end;
-  const bool blinking = vga.blink_enabled() && BlinkingCellShown(vga);
+  const bool text = vga.text_mode();
+  const bool cursor_on = text && (vga.crtc(0x0A) & 0x20) == 0 && cursor_start <= cursor_end;
+  const bool blinking = text && vga.blink_enabled() && BlinkingCellShown(vga);
   state.push_back(blinking ? static_cast<uint8_t>((frame / 16) % 2) : uint8_t{2});
   state.push_back(cursor_on ? static_cast<uint8_t>((frame / 8) % 2) : uint8_t{2});
   for (const DacColour& colour : vga.dac()) {
     state.push_back(colour.red);
     state.push_back(colour.green);
     state.push_back(colour.blue);
+  }
+  if (const std::optional<GraphicsGeometry> graphics = GraphicsGeometryOf(vga.mode())) {
+    // A graphics picture depends on its pixels and the DAC alone.
+    const auto shown = vga.video_memory().first(
+        static_cast<size_t>(graphics->bytes_per_line) * static_cast<size_t>(graphics->height));
+    state.insert(state.end(), shown.begin(), shown.end());
+    return;
   }
   state.insert(state.end(), vga.font().begin(), vga.font().end());
   const auto& memory = vga.text_segment();

@@ -128,6 +128,8 @@ class TtyFrontEnd final : public LiveFrontEnd {
   FramePacer pacer_;
   TtyKeyParser parser_;
   TtyRenderer renderer_;
+  TtyPictureRenderer picture_renderer_;
+  bool showing_text_ = true;
   std::vector<TtyInputEvent> events_;
   LiveStats stats_;
   int columns_ = 0;
@@ -236,6 +238,7 @@ void TtyFrontEnd::UpdateSize() {
   rows_ = rows;
   WriteAll(STDOUT_FILENO, "\x1b[0m\x1b[2J");
   renderer_.Invalidate();
+  picture_renderer_.Invalidate();
   message_shown_ = false;
 }
 
@@ -264,7 +267,17 @@ void TtyFrontEnd::Present(const Machine& machine) {
     WriteAll(STDOUT_FILENO, text);
     return;
   }
-  const std::string bytes = renderer_.Render(PageOfDisplay(machine.vga(), machine.frame()));
+  // A graphics mode is drawn as a picture of half blocks over the whole terminal.
+  const bool text = machine.vga().text_mode();
+  if (text != showing_text_) {
+    showing_text_ = text;
+    WriteAll(STDOUT_FILENO, "\x1b[0m\x1b[2J");
+    renderer_.Invalidate();
+    picture_renderer_.Invalidate();
+  }
+  const std::string bytes =
+      text ? renderer_.Render(PageOfDisplay(machine.vga(), machine.frame()))
+           : picture_renderer_.Render(PictureOfDisplay(machine.vga(), columns_, rows_));
   if (bytes.empty()) return;
   WriteAll(STDOUT_FILENO, bytes);
   ++stats_.presented;

@@ -1,5 +1,6 @@
 #include "platform/frontends/tty_render.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/composer.h"
@@ -74,32 +75,37 @@ TtyPage PageOfDisplay(const Vga& vga, int64_t frame) {
   return page;
 }
 
-std::string TtyRenderer::Render(const TtyPage& page) {
-  if (last_ && *last_ == page) return {};
-  std::string out = "\x1b[?2026h\x1b[?25l";
-  if (!last_) out += "\x1b[0m";
+namespace {
+
+// The bytes that bring a grid of cells from `before` (nullptr: unknown) to `now`: only the cells
+// that changed, colours only where they change.
+void AppendChanges(std::string& out, const TtyCell* now, const TtyCell* before, int columns,
+                   int rows) {
   int at_row = -1;  // where the terminal's cursor stands; -1: unknown
   int at_column = -1;
   std::optional<TtyCell> pen;  // the colours last set
-  for (int row = 0; row < kTtyRows; ++row) {
+  for (int row = 0; row < rows; ++row) {
+    const TtyCell* line = now + static_cast<ptrdiff_t>(row) * columns;
+    const TtyCell* old_line =
+        before == nullptr ? nullptr : before + static_cast<ptrdiff_t>(row) * columns;
+    auto changed = [&](int c) { return old_line == nullptr || old_line[c] != line[c]; };
     int column = 0;
-    while (column < kTtyColumns) {
-      auto changed = [&](int c) { return !last_ || last_->at(row, c) != page.at(row, c); };
+    while (column < columns) {
       if (!changed(column)) {
         ++column;
         continue;
       }
       // A run of changed cells, taking in short gaps of unchanged ones.
       int end = column + 1;
-      while (end < kTtyColumns) {
+      while (end < columns) {
         int next = end;
-        while (next < kTtyColumns && !changed(next)) ++next;
-        if (next == kTtyColumns || next - end > kLongestRewrittenGap) break;
+        while (next < columns && !changed(next)) ++next;
+        if (next == columns || next - end > kLongestRewrittenGap) break;
         end = next + 1;
       }
       if (at_row != row || at_column != column) AppendMove(out, row, column);
       for (int c = column; c < end; ++c) {
-        const TtyCell& cell = page.at(row, c);
+        const TtyCell& cell = line[c];
         if (!pen || pen->foreground != cell.foreground || pen->background != cell.background) {
           AppendColours(out, cell.foreground, cell.background);
           pen = cell;
@@ -111,12 +117,66 @@ std::string TtyRenderer::Render(const TtyPage& page) {
       column = end;
     }
   }
+}
+
+}  // namespace
+
+std::string TtyRenderer::Render(const TtyPage& page) {
+  if (last_ && *last_ == page) return {};
+  std::string out = "\x1b[?2026h\x1b[?25l";
+  if (!last_) out += "\x1b[0m";
+  AppendChanges(out, page.cells.data(), last_ ? last_->cells.data() : nullptr, kTtyColumns,
+                kTtyRows);
   if (page.cursor_shown) {
     AppendMove(out, page.cursor_row, page.cursor_column);
     out += "\x1b[?25h";
   }
   out += "\x1b[?2026l";
   last_ = page;
+  return out;
+}
+
+TtyPicture PictureOfDisplay(const Vga& vga, int columns, int rows) {
+  TtyPicture picture;
+  picture.columns = std::max(0, columns);
+  picture.rows = std::max(0, rows);
+  picture.cells.assign(static_cast<size_t>(picture.columns) * static_cast<size_t>(picture.rows),
+                       TtyCell{U'\u2580', {}, {}});
+  const std::optional<GraphicsGeometry> geometry = GraphicsGeometryOf(vga.mode());
+  if (!geometry) return picture;
+  std::array<Rgb24, kDacEntries> colours{};
+  for (int i = 0; i < kDacEntries; ++i) {
+    const DacColour& dac = vga.dac()[static_cast<size_t>(i & vga.pel_mask())];
+    colours[static_cast<size_t>(i)] = {Dac6To8(dac.red), Dac6To8(dac.green), Dac6To8(dac.blue)};
+  }
+  const std::span<const uint8_t> memory = vga.video_memory();
+  auto pixel = [&](int x, int y) -> Rgb24 {
+    if (x < 0 || x >= geometry->width || y >= geometry->height) return {};
+    return colours[memory[static_cast<size_t>(y) * static_cast<size_t>(geometry->bytes_per_line) +
+                          static_cast<size_t>(x)]];
+  };
+  // The middle column of the terminal shows the middle of the frame.
+  const int first_x = geometry->width / 2 - picture.columns / 2;
+  for (int row = 0; row < picture.rows; ++row) {
+    for (int column = 0; column < picture.columns; ++column) {
+      TtyCell& cell = picture.at(row, column);
+      cell.foreground = pixel(first_x + column, row * 2);
+      cell.background = pixel(first_x + column, row * 2 + 1);
+    }
+  }
+  return picture;
+}
+
+std::string TtyPictureRenderer::Render(const TtyPicture& picture) {
+  const bool same_size =
+      last_ && last_->columns == picture.columns && last_->rows == picture.rows;
+  if (same_size && *last_ == picture) return {};
+  std::string out = "\x1b[?2026h\x1b[?25l";
+  if (!same_size) out += "\x1b[0m";
+  AppendChanges(out, picture.cells.data(), same_size ? last_->cells.data() : nullptr,
+                picture.columns, picture.rows);
+  out += "\x1b[?2026l";
+  last_ = picture;
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/vga.h"
 
@@ -63,6 +64,38 @@ class TtyRenderer {
 
  private:
   std::optional<TtyPage> last_;
+};
+
+// A graphics mode's picture for a terminal of columns x rows cells: each cell an upper half
+// block whose foreground is one frame pixel and background the pixel below it, so a cell is one
+// pixel wide and two tall. The terminal's columns are centred on the frame (its middle column
+// shows the frame's middle); its rows show the frame from the top down as far as they reach.
+// What lies outside the frame is black; in a text mode the whole picture is.
+struct TtyPicture {
+  int columns = 0;
+  int rows = 0;
+  std::vector<TtyCell> cells;  // rows of columns cells
+  TtyCell& at(int row, int column) {
+    return cells[static_cast<size_t>(row) * static_cast<size_t>(columns) +
+                 static_cast<size_t>(column)];
+  }
+  const TtyCell& at(int row, int column) const {
+    return cells[static_cast<size_t>(row) * static_cast<size_t>(columns) +
+                 static_cast<size_t>(column)];
+  }
+  friend bool operator==(const TtyPicture&, const TtyPicture&) = default;
+};
+TtyPicture PictureOfDisplay(const Vga& vga, int columns, int rows);
+
+// Draws pictures on the terminal, each after the last, as TtyRenderer draws pages: only the
+// cells that changed (all of them after a change of size or Invalidate).
+class TtyPictureRenderer {
+ public:
+  std::string Render(const TtyPicture& picture);
+  void Invalidate() { last_.reset(); }
+
+ private:
+  std::optional<TtyPicture> last_;
 };
 
 // SGR parameters that set the foreground and background to these colours.
