@@ -121,10 +121,13 @@ void BM_EnterToFirstFrame(benchmark::State& state) {
     b.selected_name = name;
     b.view_mode = static_cast<uint8_t>(state.range(0));
     const auto start = std::chrono::steady_clock::now();
+    bool waiting_for_a_key = false;
     try {
       artview::ViewFile();
-    } catch (const pc::ProgramEnd&) {
+    } catch (const pc::ProgramEnd& end) {
+      waiting_for_a_key = end.cause == pc::ProgramEnd::Cause::kPlatformStop;
     }
+    if (!waiting_for_a_key) state.SkipWithError("the view did not stop at its first key");
     state.SetIterationTime(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }

@@ -174,6 +174,7 @@ TEST_F(TextViewTest, LoaderTurnsBytesIntoCellsCursorAndRows) {
        -1,
        1,
        {{0, 0, 'Q', 7}}},
+      {"a SAUCE record without Ctrl-Z is text", "ab\r\nSAUCE00title", -1, -1, 2, {{0, 1, 'S', 7}}},
       {"a sequence split between blocks",
        std::string(998, 'a') + Esc("31mQ"),
        -1,
