@@ -33,9 +33,10 @@ inline constexpr std::array<DacColour, 64> kEgaDac = [] {
   return table;
 }();
 
-// The 248 colours that mode 13h and the VESA 256-colour modes load (entries 248-255 are black):
+// The colours that mode 13h and the VESA 256-colour modes load into the first 248 entries:
 // the 16 text colours, a grey ramp, then nine rings of 24 hues (blue, magenta, red, yellow,
 // green, cyan and back), at three intensities (63, 28, 16), each at three saturations.
+inline constexpr int kVga256DacLoaded = 248;
 inline constexpr std::array<DacColour, 256> kVga256Dac = [] {
   std::array<DacColour, 256> table{};
   // The EGA entries that text colours 0-15 light.

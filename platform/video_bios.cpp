@@ -28,9 +28,14 @@ struct CellGeometry {
   int char_height = 16;
 };
 
+// The cells of the current mode. Taken from the mode, not from the data area, which a program
+// can overwrite: the rows of text mode follow the font (25 or 50), within the page's memory.
 CellGeometry CellsOf(Machine& machine) {
-  const auto& data = machine.bios_data();
-  return {std::max<int>(1, data[0x4A]), data[0x84] + 1, std::max<int>(1, data[0x85])};
+  if (const std::optional<GraphicsGeometry> graphics = GraphicsGeometryOf(machine.vga().mode())) {
+    const int char_height = machine.vga().mode() == kMode320x200 ? 8 : 16;
+    return {graphics->width / 8, graphics->height / char_height, char_height};
+  }
+  return {80, std::clamp(machine.bios_data()[0x84] + 1, 1, 50), 16};
 }
 
 // Draws the glyph of ch in colour at character cell (column, row) of a graphics mode.
@@ -111,7 +116,8 @@ void Machine::SetGraphicsMode(uint16_t mode, bool keep_memory) {
   vga_.set_attribute(0x14, 0x00);
   vga_.set_crtc(0x0A, 0x20);
   vga_.Out(0x3C6, 0xFF);
-  std::copy(kVga256Dac.begin(), kVga256Dac.end(), vga_.dac().begin());
+  // The BIOS loads 248 entries; 248-255 keep what they held.
+  std::copy_n(kVga256Dac.begin(), kVga256DacLoaded, vga_.dac().begin());
   if (!keep_memory) std::ranges::fill(vga_.video_memory(), uint8_t{0});
   vga_.LatchStartAddress();
   vga_.LatchRowScan();

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -308,6 +309,48 @@ TEST_F(DosTest, FaultsFailAsOnAFullOrProtectedDisk) {
   }
   EXPECT_EQ(scratch_.Read("keep.ans"), "k");
   EXPECT_EQ(scratch_.Read("ro.app"), "r");
+}
+
+TEST_F(DosTest, ReadAndCloseFaultsFailAsADeviceErrorAndTheFileIsClosedAnyway) {
+  scratch_.Write("art.ans", "0123456789");
+  struct Case {
+    const char* what;
+    bool read_fault;
+    bool close_fault;
+    int read_error;
+    int close_error;
+  };
+  const Case cases[] = {
+      {"none", false, false, 0, 0},
+      {"read", true, false, 161, 0},
+      {"close", false, true, 0, 162},
+  };
+  for (const Case& c : cases) {
+    dos_ = pc::DosSetup{};
+    dos_.drive_roots[2] = scratch_.path().string();
+    dos_.host_working_directory = scratch_.path().string();
+    dos_.read_fault = c.read_fault;
+    dos_.close_fault = c.close_fault;
+    Boot("", &dos_);
+    int read_error = -1;
+    int close_error = -1;
+    pc::File file;
+    Run([&] {
+      pc::NoIoChecks quiet;
+      pc::Assign(file, "ART.ANS");
+      pc::Reset(file);
+      ASSERT_EQ(pc::IOResult(), 0) << c.what;
+      std::array<uint8_t, 4> buffer{};
+      uint16_t got = 0;
+      pc::BlockRead(file, buffer, &got);
+      read_error = pc::IOResult();
+      pc::Close(file);
+      close_error = pc::IOResult();
+    });
+    EXPECT_EQ(read_error, c.read_error) << c.what;
+    EXPECT_EQ(close_error, c.close_error) << c.what;
+    EXPECT_EQ(file.handle, -1) << c.what;
+  }
 }
 
 TEST_F(DosTest, CheckedErrorsEndTheProgramAtTheCallersPlace) {

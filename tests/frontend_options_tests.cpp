@@ -38,6 +38,21 @@ TEST(DisplayOptionTest, ChoicesAndTheDefault) {
   }
 }
 
+TEST(MachineOptionTest, FaultsAndMissingDrivers) {
+  pc::PlatformOptions options = Parse({"--fault=read-error", "--xms=off"}).options;
+  EXPECT_TRUE(options.fault_read);
+  EXPECT_FALSE(options.fault_close);
+  EXPECT_FALSE(options.xms_driver);
+  EXPECT_TRUE(options.vesa_bios);
+  options = Parse({"--fault=close-error", "--vesa=off", "--xms=on"}).options;
+  EXPECT_TRUE(options.fault_close);
+  EXPECT_FALSE(options.vesa_bios);
+  EXPECT_TRUE(options.xms_driver);
+  for (const char* bad : {"--xms=no", "--vesa=", "--fault=disk-on-fire"}) {
+    EXPECT_NE(Parse({bad}).error, "") << bad;
+  }
+}
+
 TEST(DisplayOptionTest, BadValuesAndHeadlessOnlyOptionsWithALiveDisplayAreRefused) {
   struct Case {
     std::vector<const char*> arguments;

@@ -62,6 +62,32 @@ TEST(WindowGeometryTest, InitialWindowFitsTheScreen) {
   EXPECT_EQ(monitor.height, 960);
 }
 
+TEST(WindowGeometryTest, TheWindowGrowsToShowEveryPixelOfABiggerPicture) {
+  const struct {
+    int window_width, window_height, picture_width, picture_height;
+    bool square;
+    int width, height;
+  } cases[] = {
+      {960, 720, 800, 600, false, 960, 720},  // already bigger: kept
+      {640, 480, 800, 600, false, 800, 600},
+      {640, 480, 640, 480, false, 640, 480},
+      {720, 400, 640, 480, true, 720, 480},   // square pixels: the picture as it is
+      {400, 300, 320, 200, false, 400, 300},  // 320x200 fits at 4:3
+      {640, 480, 800, 600, false, 800, 600},
+  };
+  for (const auto& c : cases) {
+    const pc::WindowSize size =
+        pc::WindowSizeForPicture(c.window_width, c.window_height, c.picture_width,
+                                 c.picture_height, 1920, 1080, c.square);
+    EXPECT_EQ(size.width, c.width) << c.picture_width;
+    EXPECT_EQ(size.height, c.height) << c.picture_width;
+  }
+  // Never beyond the screen.
+  const pc::WindowSize small = pc::WindowSizeForPicture(640, 480, 800, 600, 700, 550, false);
+  EXPECT_EQ(small.width, 700);
+  EXPECT_EQ(small.height, 550);
+}
+
 class DisplayStateTest : public MachineTest {
  protected:
   std::vector<uint8_t> State(int64_t frame) {
@@ -99,6 +125,16 @@ TEST_F(DisplayStateTest, ChangesExactlyWhenThePictureCan) {
   pc::PortOut(0x3C8, 200);
   pc::PortOut(0x3C9, 1);  // a DAC entry
   EXPECT_NE(State(0), written);
+}
+
+TEST_F(DisplayStateTest, AGraphicsPictureChangesWithItsPixelsAndNotWithBlinkPhases) {
+  pc::bios::VbeSetMode(0x103);
+  const std::vector<uint8_t> still = State(0);
+  EXPECT_EQ(State(8), still);
+  EXPECT_EQ(State(16), still);
+  pc::vesa::VesaOpenMode(0x103, false);
+  pc::vesa::VesaPutPixel(799, 599, 1);  // the last pixel, in the last bank
+  EXPECT_NE(State(0), still);
 }
 
 TEST(FramePacerTest, FramesAreDueAtTheirWallClockMomentAndLostTimeIsGivenUp) {

@@ -2,6 +2,9 @@
 // output in graphics modes, and the pictures the scan-out makes of them.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "platform/bios_tables.h"
 #include "platform/checkpoints.h"
 #include "platform/composer.h"
@@ -57,7 +60,9 @@ TEST_F(GraphicsTest, ModeThirteenIsLinearMemoryShownAt320x200InTheDefaultPalette
   EXPECT_EQ(screen[1 * 320 + 2], 6);
 }
 
-TEST_F(GraphicsTest, TheDefaultPaletteHasTextColoursGreysNineHueRingsAndBlack) {
+TEST_F(GraphicsTest, TheDefaultPaletteHasTextColoursGreysAndNineHueRingsIn248Entries) {
+  pc::PortOut(0x3C8, 250);  // above the 248 entries the BIOS loads: kept
+  for (int i = 0; i < 3; ++i) pc::PortOut(0x3C9, 33);
   pc::bios::SetVideoMode(0x13);
   const auto& dac = machine().vga().dac();
   const struct {
@@ -69,7 +74,7 @@ TEST_F(GraphicsTest, TheDefaultPaletteHasTextColoursGreysNineHueRingsAndBlack) {
       {33, {16, 0, 63}},   {40, {63, 0, 0}},    {48, {0, 63, 0}},    {56, {31, 31, 63}},
       {80, {45, 45, 63}},  {104, {0, 0, 28}},   {128, {14, 14, 28}}, {152, {20, 20, 28}},
       {176, {0, 0, 16}},   {200, {8, 8, 16}},   {247, {11, 12, 16}}, {248, {0, 0, 0}},
-      {255, {0, 0, 0}},
+      {250, {33, 33, 33}}, {255, {0, 0, 0}},
   };
   for (const auto& c : cases) EXPECT_EQ(dac[static_cast<size_t>(c.entry)], c.colour) << c.entry;
   // Back in text mode, the 64 EGA colours and black above them.
@@ -239,6 +244,24 @@ TEST_F(GraphicsTest, BiosWritesGlyphsInTheModesFont) {
   }
 }
 
+TEST_F(GraphicsTest, ADataAreaOverwrittenByTheProgramCannotLeadTheBiosOutOfMemory) {
+  for (uint16_t mode : {uint16_t{0x03}, uint16_t{0x13}, uint16_t{0x103}}) {
+    pc::bios::VbeSetMode(mode);
+    auto data = pc::Segment(0x0040);
+    data[0x4A] = 0xFF;  // columns
+    data[0x84] = 0xFF;  // rows - 1
+    data[0x85] = 0xFF;  // character height
+    pc::bios::SetCursorPosition(0xFF, 0xFF);
+    pc::bios::WriteCharAndAttribute('X', 0x0F, 0xFFFF);
+    pc::bios::WriteTeletype('X', 0x0F);
+    pc::bios::ScrollUp(0, 0x0F, 0, 0, 0xFF, 0xFF);
+    pc::bios::SetCursorPosition(0, 0);
+    pc::bios::WriteCharAndAttribute('X', 0x0F, 0xFFFF);  // fills the screen and stops
+  }
+  EXPECT_LE(pc::bios::TextColumns() * 8, 800);
+  EXPECT_LE(pc::bios::TextRows() * 16, 600);
+}
+
 TEST_F(GraphicsTest, TeletypeScrollsTheGraphicsScreenAtTheBottom) {
   pc::bios::SetVideoMode(0x13);
   pc::bios::SetCursorPosition(39, 24);
@@ -273,12 +296,21 @@ TEST_F(GraphicsTest, WithoutDirectVideoTheConsoleWritesThroughTheBios) {
 }
 
 TEST_F(GraphicsTest, ScreenshotsOfGraphicsModesHaveTheModesOwnSize) {
+  const std::string path = ::testing::TempDir() + "graphics_shot.png";
   for (uint16_t mode : {uint16_t{0x13}, uint16_t{0x101}, uint16_t{0x103}}) {
     pc::bios::VbeSetMode(mode);
     const pc::GraphicsGeometry geometry = *pc::GraphicsGeometryOf(mode);
     EXPECT_EQ(Picture().width, geometry.width);
     EXPECT_EQ(Picture().height, geometry.height);
+    // The PNG's header names the same size (big-endian width and height at bytes 16-23).
+    ASSERT_TRUE(pc::WriteScreenshot(machine(), path));
+    std::ifstream file(path, std::ios::binary);
+    std::array<unsigned char, 24> header{};
+    file.read(reinterpret_cast<char*>(header.data()), header.size());
+    EXPECT_EQ(header[18] << 8 | header[19], geometry.width);
+    EXPECT_EQ(header[22] << 8 | header[23], geometry.height);
   }
+  std::remove(path.c_str());
   pc::bios::SetVideoMode(3);
   EXPECT_EQ(Picture().width, 720);
 }

@@ -188,6 +188,7 @@ class SdlFrontEnd final : public LiveFrontEnd {
   void Present(const Machine& machine, int64_t frame);
   // Brings picture rows [top, bottom) to the window; the whole window after a resize.
   void Draw(int top, int bottom);
+  void FitWindowTo(int picture_width, int picture_height);
   void SaveScreenshot(const Machine& machine);
   void StartAudio();
   void OpenAudioDevice();
@@ -396,6 +397,7 @@ void SdlFrontEnd::Present(const Machine& machine, int64_t frame) {
     ComposeDisplay(machine.vga(), frame, image_);
     if (image_.width != shown_image_.width || image_.height != shown_image_.height) {
       window_stale_ = true;  // another mode: the picture's place in the window changes
+      FitWindowTo(image_.width, image_.height);
     }
     // Only the rows that changed travel to the window.
     const size_t row_bytes = static_cast<size_t>(image_.width) * 4;
@@ -419,6 +421,22 @@ void SdlFrontEnd::Present(const Machine& machine, int64_t frame) {
   if (top >= bottom) return;
   Draw(top, bottom);
   ++stats_.presented;
+}
+
+// A picture bigger than the window can show pixel for pixel (800x600 in a small window) makes
+// the window grow, unless the person made it full screen.
+void SdlFrontEnd::FitWindowTo(int picture_width, int picture_height) {
+  if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0) return;
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window_, &width, &height);
+  SDL_Rect usable{0, 0, width, height};
+  SDL_GetDisplayUsableBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &usable);
+  const WindowSize size = WindowSizeForPicture(width, height, picture_width, picture_height,
+                                               usable.w, usable.h, options_.square_pixels);
+  if (size.width != width || size.height != height) {
+    SDL_SetWindowSize(window_, size.width, size.height);
+  }
 }
 
 void SdlFrontEnd::Draw(int top, int bottom) {

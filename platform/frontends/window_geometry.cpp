@@ -51,4 +51,26 @@ WindowSize InitialWindowSize(int screen_width, int screen_height, int picture_wi
   return {320 * scale, 240 * scale};
 }
 
+WindowSize WindowSizeForPicture(int window_width, int window_height, int picture_width,
+                                int picture_height, int screen_width, int screen_height,
+                                bool square_pixels) {
+  const PictureLayout layout =
+      LayoutPicture(window_width, window_height, picture_width, picture_height, square_pixels);
+  const bool fits = layout.width <= window_width && layout.height <= window_height;
+  if (fits && layout.width >= picture_width && layout.height >= picture_height) {
+    return {window_width, window_height};
+  }
+  // Square pixels: the picture as it is. At 4:3: the 4:3 rectangle around it (800x600 is
+  // already 4:3; 720x400 needs 720x540).
+  int width = picture_width;
+  int height = picture_height;
+  if (!square_pixels) {
+    width = std::max(picture_width, (picture_height * 4 + 2) / 3);
+    height = std::max(picture_height, (width * 3 + 3) / 4);
+  }
+  width = std::max(window_width, std::min(width, std::max(1, screen_width)));
+  height = std::max(window_height, std::min(height, std::max(1, screen_height)));
+  return {width, height};
+}
+
 }  // namespace pc

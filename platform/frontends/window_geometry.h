@@ -25,4 +25,12 @@ struct WindowSize {
 WindowSize InitialWindowSize(int screen_width, int screen_height, int picture_width,
                              int picture_height, bool square_pixels);
 
+// The window's size when the picture changes to picture_width x picture_height (another video
+// mode): unchanged when the picture's rectangle in it shows every picture pixel at least once;
+// otherwise the smallest size that does (the picture at 4:3 or at scale 1), as far as the
+// screen's usable area allows.
+WindowSize WindowSizeForPicture(int window_width, int window_height, int picture_width,
+                                int picture_height, int screen_width, int screen_height,
+                                bool square_pixels);
+
 }  // namespace pc
