@@ -74,8 +74,9 @@ rm -f "$work/original/NEON.ANS"
 diff -r "$work/original" "$work/pack" >/dev/null || fail "something else changed: $(diff -rq "$work/original" "$work/pack")"
 
 # A single matching file: no list, the program ends after the view.
-run single "<Esc>" FIRE.ANS
+run single "<dump $work/single-view.txt><Esc>" FIRE.ANS
 [ "$status" = 0 ] || fail "single: exit status $status"
+grep -q "░▒▓ burn the board down ▓▒░" "$work/single-view.txt" || fail "single: FIRE.ANS was not shown"
 grep -q "file name" "$work/single-end.txt" && fail "the list was shown"
 # A directory that does not exist: the list of the start directory, only matching entries.
 run nodir "<dump $work/nodir.txt><Esc>" 'X:\NONE\*.ANS'
