@@ -120,6 +120,7 @@ void BM_EnterToFirstFrame(benchmark::State& state) {
     b = browser::Browsing{};
     b.selected_name = name;
     b.view_mode = static_cast<uint8_t>(state.range(0));
+    const int64_t start_ns = machine->now_ns();
     const auto start = std::chrono::steady_clock::now();
     bool waiting_for_a_key = false;
     try {
@@ -128,6 +129,8 @@ void BM_EnterToFirstFrame(benchmark::State& state) {
       waiting_for_a_key = end.cause == pc::ProgramEnd::Cause::kPlatformStop;
     }
     if (!waiting_for_a_key) state.SkipWithError("the view did not stop at its first key");
+    // The emulated time the view took: what a person at a live front end waits.
+    state.counters["emulated_ms"] = static_cast<double>(machine->now_ns() - start_ns) / 1e6;
     state.SetIterationTime(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
   }

@@ -310,6 +310,20 @@ TEST_F(TextViewTest, ViewShowsThePictureScrollsAndClosesInModeThreeWithBlink) {
   EXPECT_EQ(screen::ReadCell(1, 1), (screen::Cell{' ', 7}));
 }
 
+TEST_F(TextViewTest, AFiftyRowScreenKeepsItsRowsAndItsWindowIsFiftyRowsTall) {
+  std::string art;
+  for (int row = 0; row < 60; ++row) art += "row " + std::to_string(row) + "\r\n";
+  scratch_.Write("TALL.ANS", art);
+  BootWith("<PgDn><Esc>");
+  pc::bios::LoadRomFont8x8();
+  ASSERT_EQ(artview::ScreenRows(), 50);
+  browser::Context().selected_name = std::string_view("TALL.ANS");
+  Run([] { artview::ViewAnsiText(); });
+  EXPECT_EQ(artview::TheTextView().view.height, 50);
+  EXPECT_EQ(artview::TheTextView().view.row, 11);  // 61 rows in use, 50 on the screen
+  EXPECT_EQ(artview::ScreenRows(), 50);
+}
+
 TEST_F(TextViewTest, DrawViewCopiesTheWindowOfThePicture) {
   artview::CellBuffer b;
   ASSERT_TRUE(artview::AllocBuffer(b, 80));
