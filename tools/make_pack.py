@@ -411,6 +411,40 @@ def sea_dive():
     return c
 
 
+# ---- SPECTRUM.ANS: the artist's shade chart, every colour over every background --------------
+def spectrum():
+    c = Canvas(80, 44, 0x07)
+    w = text_width("ZUL", 2)
+    c.logo(centre_x(w), 0, "ZUL", "violet", gap=2, shadow=0x08)
+    c.centre(7, "s h a d e   c h a r t", 0x0D)
+    c.centre(8, "░▒▓ what the drawing program never showed you ▓▒░", 0x05)
+    # 16 rows of foregrounds, 8 columns of backgrounds: light, medium, dark shade and a block
+    names = ["blk", "blu", "grn", "cyn", "red", "mag", "brn", "gry",
+             "dgr", "lbl", "lgr", "lcy", "lrd", "lmg", "yel", "wht"]
+    left = 8
+    for bg in range(8):
+        c.put(left + bg * 8 + 1, 10, "bg " + names[bg], 0x08)
+    for fg in range(16):
+        y = 11 + fg
+        c.put(1, y, "fg " + names[fg], fg if fg else 0x08)
+        for bg in range(8):
+            x = left + bg * 8
+            c.put(x, y, "░░▒▒▓▓█ ", bg << 4 | fg)
+            c.put(x + 7, y, " ", 0x07)
+    # a ramp of every pair of neighbours, shade by shade, for the preview's blends
+    ramp = [0x00, 0x01, 0x09, 0x0B, 0x0F, 0x0E, 0x0C, 0x04, 0x05, 0x0D, 0x08, 0x00]
+    for i in range(len(ramp) - 1):
+        a, b = ramp[i], ramp[i + 1]
+        for k, g in enumerate("█▓▒░"):
+            c.put(2 + i * 7 + k, 29, g, (a & 7) << 4 | b)
+        c.put(2 + i * 7 + 4, 29, "▓▒░", (b & 7) << 4 | a if a < 8 else a)
+    c.centre(32, "blinking: ", 0x07)
+    c.put(44, 32, "not a bug", 0x8C)
+    c.centre(34, "use it, abuse it, credit the zul crew", 0x08)
+    signature(c, 36, "zul")
+    return c
+
+
 PIECES = {
     "ZULLOGO.ANS": lambda: zul_logo().to_ansi(),
     "NITECITY.ANS": night_city_ansi,
@@ -420,6 +454,7 @@ PIECES = {
     "FIRE.ANS": lambda: fire().to_ansi(),
     "PUMPKIN.ANS": lambda: pumpkin().to_ansi(),
     "SEADIVE.ANS": lambda: sea_dive().to_ansi(wrap_full_rows=True),
+    "SPECTRUM.ANS": lambda: spectrum().to_ansi(),
     "ZULINFO.ANS": lambda: info().to_ansi(),
     "EXTRA/ICE.ANS": lambda: ice().to_ansi(),
     "EXTRA/BBSAD.ANS": lambda: bbs_ad().to_ansi(),
