@@ -31,6 +31,7 @@ constexpr uint16_t kVirtualWidth = 80;
 constexpr int32_t kVirtualRows = 2000;
 constexpr int kFilledRows = 1000;
 constexpr uint16_t kRowBytes = kVirtualWidth * 2;
+constexpr bool kBlackOnBlackGuard = false;  // black on black stays invisible, as drawn
 
 void ShowImage(const std::array<uint8_t, screen::kPageBytes>& cells) {
   std::copy(cells.begin(), cells.end(), screen::TextScreen().begin());
@@ -81,7 +82,7 @@ void ViewFile() {
       if (shell.virtual_screen_handle == 0) break;
       FillVirtualRows();
       RenderTextArt({shell.virtual_screen_handle}, b.selected_name, kVirtualWidth, kVirtualRows,
-                    shell.line_count, false);
+                    shell.line_count, kBlackOnBlackGuard);
       PreviewTextArt(kRowBytes, static_cast<uint16_t>(shell.line_count), b.view_mode,
                      shell.virtual_screen_handle);
       screen::CursorOff();
