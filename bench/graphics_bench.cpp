@@ -43,7 +43,8 @@ void BM_TtyPicture(benchmark::State& state) {
   uint8_t colour = 0;
   for (auto _ : state) {
     if (state.range(0) != 0) graphics.machine.vga().video_memory()[400] = ++colour;
-    const std::string bytes = renderer.Render(pc::PictureOfDisplay(graphics.machine.vga(), 200, 60));
+    const std::string bytes =
+        renderer.Render(pc::PictureOfDisplay(graphics.machine.vga(), 200, 60));
     benchmark::DoNotOptimize(bytes.data());
   }
 }
@@ -70,8 +71,8 @@ void BM_XmsMoveRow(benchmark::State& state) {
   std::vector<uint8_t> row(160, 0x20);
   uint32_t offset = 0;
   for (auto _ : state) {
-    pc::xms::MoveStruct move{.length = 160, .source_memory = row, .dest_handle = handle,
-                             .dest_offset = offset};
+    pc::xms::MoveStruct move{
+        .length = 160, .source_memory = row, .dest_handle = handle, .dest_offset = offset};
     benchmark::DoNotOptimize(pc::xms::Call(entry, {pc::xms::kMove << 8}, &move));
     offset = (offset + 160) % (2000 * 160);
   }

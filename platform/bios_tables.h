@@ -50,9 +50,9 @@ inline constexpr std::array<DacColour, 256> kVga256Dac = [] {
   }
   // Each ring's five levels, from its darkest component to its full one.
   constexpr uint8_t kLevels[9][5] = {
-      {0, 16, 31, 47, 63},  {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
-      {0, 7, 14, 21, 28},   {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
-      {0, 4, 8, 12, 16},    {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
+      {0, 16, 31, 47, 63}, {31, 39, 47, 55, 63}, {45, 49, 54, 58, 63},
+      {0, 7, 14, 21, 28},  {14, 17, 21, 24, 28}, {20, 22, 24, 26, 28},
+      {0, 4, 8, 12, 16},   {8, 10, 12, 14, 16},  {11, 12, 13, 15, 16}};
   // Around a ring the level of red, green and blue (indices into the five levels).
   constexpr uint8_t kRed[24] = {0, 1, 2, 3, 4, 4, 4, 4, 4, 4, 4, 4,
                                 4, 3, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -62,9 +62,8 @@ inline constexpr std::array<DacColour, 256> kVga256Dac = [] {
                                  0, 0, 0, 0, 0, 1, 2, 3, 4, 4, 4, 4};
   for (int ring = 0; ring < 9; ++ring) {
     for (int hue = 0; hue < 24; ++hue) {
-      table[static_cast<size_t>(32 + ring * 24 + hue)] = {kLevels[ring][kRed[hue]],
-                                                          kLevels[ring][kGreen[hue]],
-                                                          kLevels[ring][kBlue[hue]]};
+      table[static_cast<size_t>(32 + ring * 24 + hue)] = {
+          kLevels[ring][kRed[hue]], kLevels[ring][kGreen[hue]], kLevels[ring][kBlue[hue]]};
     }
   }
   return table;

@@ -81,12 +81,14 @@ void ComposeGraphics(const Vga& vga, const GraphicsGeometry& geometry, RgbaImage
   std::array<uint32_t, kDacEntries> colours{};
   for (int i = 0; i < kDacEntries; ++i) {
     const DacColour& dac = vga.dac()[static_cast<size_t>(i & vga.pel_mask())];
-    colours[static_cast<size_t>(i)] = Pixel(Dac6To8(dac.red), Dac6To8(dac.green), Dac6To8(dac.blue));
+    colours[static_cast<size_t>(i)] =
+        Pixel(Dac6To8(dac.red), Dac6To8(dac.green), Dac6To8(dac.blue));
   }
   const std::span<const uint8_t> memory = vga.video_memory();
   uint8_t* out = image.pixels.data();
   for (int y = 0; y < geometry.height; ++y) {
-    const uint8_t* line = &memory[static_cast<size_t>(y) * static_cast<size_t>(geometry.bytes_per_line)];
+    const uint8_t* line =
+        &memory[static_cast<size_t>(y) * static_cast<size_t>(geometry.bytes_per_line)];
     for (int x = 0; x < geometry.width; ++x) {
       std::memcpy(out, &colours[line[x]], 4);
       out += 4;

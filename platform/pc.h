@@ -87,10 +87,10 @@ inline constexpr uint16_t kVbeKeepMemory = 0x8000;  // in a mode number: do not 
 
 // AX=4F00h: the controller information block (VbeInfoBlock), fields as the standard lays them.
 struct VbeControllerInfo {
-  std::array<char, 4> signature{};  // "VESA"
-  uint16_t version = 0;             // 0102h
-  ShortString<63> oem_string;       // the adapter's name
-  uint32_t capabilities = 0;        // bit 0 clear: the DAC is 6 bits wide
+  std::array<char, 4> signature{};   // "VESA"
+  uint16_t version = 0;              // 0102h
+  ShortString<63> oem_string;        // the adapter's name
+  uint32_t capabilities = 0;         // bit 0 clear: the DAC is 6 bits wide
   std::array<uint16_t, 16> modes{};  // the mode list, ended by FFFFh
   uint16_t total_memory = 0;         // in 64 KB units
 };
@@ -168,23 +168,23 @@ struct Registers {
 };
 
 // Function numbers (AH).
-inline constexpr uint8_t kGetVersion = 0x00;         // AX version 0200h, BX revision, DX HMA
-inline constexpr uint8_t kRequestHma = 0x01;         // fails: DOS holds the HMA (91h)
-inline constexpr uint8_t kReleaseHma = 0x02;         // fails: not allocated to the caller (93h)
-inline constexpr uint8_t kGlobalEnableA20 = 0x03;    // 03h-06h: AX=1 (A20 stays enabled)
+inline constexpr uint8_t kGetVersion = 0x00;       // AX version 0200h, BX revision, DX HMA
+inline constexpr uint8_t kRequestHma = 0x01;       // fails: DOS holds the HMA (91h)
+inline constexpr uint8_t kReleaseHma = 0x02;       // fails: not allocated to the caller (93h)
+inline constexpr uint8_t kGlobalEnableA20 = 0x03;  // 03h-06h: AX=1 (A20 stays enabled)
 inline constexpr uint8_t kGlobalDisableA20 = 0x04;
 inline constexpr uint8_t kLocalEnableA20 = 0x05;
 inline constexpr uint8_t kLocalDisableA20 = 0x06;
-inline constexpr uint8_t kQueryA20 = 0x07;           // AX=1: enabled
-inline constexpr uint8_t kQueryFree = 0x08;          // AX largest free block, DX total, in KB
-inline constexpr uint8_t kAllocate = 0x09;           // DX=KB -> DX=handle
-inline constexpr uint8_t kFree = 0x0A;               // DX=handle
-inline constexpr uint8_t kMove = 0x0B;               // the move structure (DS:SI)
-inline constexpr uint8_t kLock = 0x0C;               // DX=handle -> DX:BX 32-bit address
-inline constexpr uint8_t kUnlock = 0x0D;             // DX=handle
-inline constexpr uint8_t kGetHandleInfo = 0x0E;      // DX=handle -> BH lock count, BL free
-                                                     // handles, DX size in KB
-inline constexpr uint8_t kReallocate = 0x0F;         // DX=handle, BX=new KB
+inline constexpr uint8_t kQueryA20 = 0x07;       // AX=1: enabled
+inline constexpr uint8_t kQueryFree = 0x08;      // AX largest free block, DX total, in KB
+inline constexpr uint8_t kAllocate = 0x09;       // DX=KB -> DX=handle
+inline constexpr uint8_t kFree = 0x0A;           // DX=handle
+inline constexpr uint8_t kMove = 0x0B;           // the move structure (DS:SI)
+inline constexpr uint8_t kLock = 0x0C;           // DX=handle -> DX:BX 32-bit address
+inline constexpr uint8_t kUnlock = 0x0D;         // DX=handle
+inline constexpr uint8_t kGetHandleInfo = 0x0E;  // DX=handle -> BH lock count, BL free
+                                                 // handles, DX size in KB
+inline constexpr uint8_t kReallocate = 0x0F;     // DX=handle, BX=new KB
 // 10h-12h (upper memory blocks) and anything else: 80h, not implemented.
 
 // Error codes (BL).

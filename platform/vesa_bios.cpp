@@ -19,7 +19,9 @@ constexpr int64_t kBiosCallNs = 2'000;
 constexpr uint16_t kWindowGranularityKb = kWindowBytes / 1024;
 constexpr std::array<uint16_t, 2> kVesaModes = {kMode640x480, kMode800x600};
 
-Machine& M() { return CurrentMachine(); }
+Machine& M() {
+  return CurrentMachine();
+}
 
 // A VBE call: its cost, and whether the BIOS has the extensions at all. Without them the BIOS
 // does not know AH=4Fh and leaves AX as it was: the caller sees 4Fxxh, not 004Fh.
@@ -29,7 +31,9 @@ bool VbeCall(uint8_t function) {
   (void)function;
   return M().setup().vesa_bios;
 }
-uint16_t NoVbe(uint8_t function) { return static_cast<uint16_t>(0x4F00 | function); }
+uint16_t NoVbe(uint8_t function) {
+  return static_cast<uint16_t>(0x4F00 | function);
+}
 
 bool IsVesaMode(uint16_t mode) {
   return std::find(kVesaModes.begin(), kVesaModes.end(), mode) != kVesaModes.end();
@@ -116,7 +120,8 @@ uint16_t VbeGetWindow(uint8_t window, uint16_t& position) {
 
 }  // namespace bios
 
-// ---- the VESA driver kit ---------------------------------------------------------------------------
+// ---- the VESA driver kit
+// ---------------------------------------------------------------------------
 
 namespace vesa {
 
@@ -146,10 +151,12 @@ uint16_t VesaOpenMode(uint16_t mode, bool clear) {
 void VesaPutPixel(int x, int y, uint8_t colour) {
   VesaKitState& kit = M().vesa_kit();
   if (!kit.open || x < 0 || y < 0 || x >= kit.width || y >= kit.height) return;
-  const uint32_t offset = static_cast<uint32_t>(y) * kit.bytes_per_scan_line + static_cast<uint32_t>(x);
+  const uint32_t offset =
+      static_cast<uint32_t>(y) * kit.bytes_per_scan_line + static_cast<uint32_t>(x);
   const auto bank = static_cast<int>(offset / kWindowBytes);
   if (bank != kit.bank) {
-    bios::VbeSetWindow(0, static_cast<uint16_t>(static_cast<uint32_t>(bank) * 64 / kit.granularity_kb));
+    bios::VbeSetWindow(
+        0, static_cast<uint16_t>(static_cast<uint32_t>(bank) * 64 / kit.granularity_kb));
     kit.bank = bank;
   }
   Segment(0xA000)[offset % kWindowBytes] = colour;

@@ -75,7 +75,8 @@ class Vga {
   std::array<uint8_t, 65536>& text_segment() { return text_segment_; }
   const std::array<uint8_t, 65536>& text_segment() const { return text_segment_; }
   std::span<uint8_t> graphics_segment() {
-    return std::span<uint8_t>(video_memory_).subspan(size_t{window_a_} * kWindowBytes, kWindowBytes);
+    return std::span<uint8_t>(video_memory_)
+        .subspan(size_t{window_a_} * kWindowBytes, kWindowBytes);
   }
   // All of graphics video memory, as the scan-out reads it.
   std::span<uint8_t> video_memory() { return video_memory_; }

@@ -16,7 +16,9 @@ namespace {
 
 constexpr int64_t kBiosCallNs = 2'000;
 
-Machine& M() { return CurrentMachine(); }
+Machine& M() {
+  return CurrentMachine();
+}
 
 // The adapter's own numbers for its VESA modes, as int 10h AH=0Fh reports them.
 constexpr uint8_t kAdapterMode640x480 = 0x5F;
@@ -39,8 +41,8 @@ CellGeometry CellsOf(Machine& machine) {
 }
 
 // Draws the glyph of ch in colour at character cell (column, row) of a graphics mode.
-void DrawGlyph(Machine& machine, const GraphicsGeometry& geometry, int column, int row,
-               uint8_t ch, uint8_t colour) {
+void DrawGlyph(Machine& machine, const GraphicsGeometry& geometry, int column, int row, uint8_t ch,
+               uint8_t colour) {
   const CellGeometry cells = CellsOf(machine);
   const std::span<const uint8_t> font = cells.char_height == 8 ? RomFont8x8() : RomFont8x16();
   const int height = cells.char_height == 8 ? 8 : 16;
@@ -48,8 +50,8 @@ void DrawGlyph(Machine& machine, const GraphicsGeometry& geometry, int column, i
   for (int line = 0; line < height; ++line) {
     const int y = row * height + line;
     if (y >= geometry.height) break;
-    const uint8_t bits = font[static_cast<size_t>(ch) * static_cast<size_t>(height) +
-                              static_cast<size_t>(line)];
+    const uint8_t bits =
+        font[static_cast<size_t>(ch) * static_cast<size_t>(height) + static_cast<size_t>(line)];
     uint8_t* out = &memory[static_cast<size_t>(y) * static_cast<size_t>(geometry.bytes_per_line) +
                            static_cast<size_t>(column) * 8];
     for (int dot = 0; dot < 8; ++dot) out[dot] = (bits & (0x80 >> dot)) != 0 ? colour : 0;
@@ -57,8 +59,8 @@ void DrawGlyph(Machine& machine, const GraphicsGeometry& geometry, int column, i
 }
 
 // Scrolls the cell window up by lines (0: clears it) in the current mode.
-void ScrollWindowUp(Machine& machine, int lines, uint8_t attribute, int top, int left,
-                    int bottom, int right) {
+void ScrollWindowUp(Machine& machine, int lines, uint8_t attribute, int top, int left, int bottom,
+                    int right) {
   const CellGeometry cells = CellsOf(machine);
   bottom = std::min(bottom, cells.rows - 1);
   right = std::min(right, cells.columns - 1);
@@ -130,8 +132,8 @@ void Machine::SetGraphicsMode(uint16_t mode, bool keep_memory) {
                                             : kAdapterMode800x600;
   bios_data_[0x4A] = static_cast<uint8_t>(columns);
   bios_data_[0x4B] = 0;
-  const uint32_t page_bytes =
-      std::min<uint32_t>(0xFFFF, static_cast<uint32_t>(geometry->bytes_per_line * geometry->height));
+  const uint32_t page_bytes = std::min<uint32_t>(
+      0xFFFF, static_cast<uint32_t>(geometry->bytes_per_line * geometry->height));
   bios_data_[0x4C] = static_cast<uint8_t>(page_bytes & 0xFF);
   bios_data_[0x4D] = static_cast<uint8_t>(page_bytes >> 8);
   bios_data_[0x4E] = 0;
@@ -146,8 +148,12 @@ void Machine::SetGraphicsMode(uint16_t mode, bool keep_memory) {
 
 namespace bios {
 
-int TextColumns() { return CellsOf(M()).columns; }
-int TextRows() { return CellsOf(M()).rows; }
+int TextColumns() {
+  return CellsOf(M()).columns;
+}
+int TextRows() {
+  return CellsOf(M()).rows;
+}
 
 void WriteCharAndAttribute(uint8_t character, uint8_t attribute, uint16_t count) {
   Machine& m = M();
@@ -206,8 +212,9 @@ void WriteTeletype(uint8_t character, uint8_t colour) {
     row = cells.rows - 1;
     // The new row takes the attribute of the cell at the cursor (graphics: colour 0).
     const uint8_t fill =
-        graphics ? 0
-                 : m.vga().text_segment()[static_cast<size_t>(row * cells.columns + column) * 2 + 1];
+        graphics
+            ? 0
+            : m.vga().text_segment()[static_cast<size_t>(row * cells.columns + column) * 2 + 1];
     ScrollWindowUp(m, 1, fill, 0, 0, cells.rows - 1, cells.columns - 1);
   }
   m.SetCursorPosition(column, row);

@@ -15,8 +15,12 @@ constexpr uint32_t kPoolAddress = 0x100000 + kXmsHmaKb * kBytesPerKb;
 constexpr int64_t kCallNs = 1'000;
 constexpr int64_t kMoveNsPer16Bytes = 200;
 
-xms::Registers Success(uint16_t dx = 0, uint16_t bx = 0) { return {1, bx, dx}; }
-xms::Registers Failure(uint8_t error) { return {0, error, 0}; }
+xms::Registers Success(uint16_t dx = 0, uint16_t bx = 0) {
+  return {1, bx, dx};
+}
+xms::Registers Failure(uint8_t error) {
+  return {0, error, 0};
+}
 
 // One side of a move: the bytes it reaches, or the error that names the side's fault.
 struct MoveSide {
@@ -123,8 +127,8 @@ xms::Registers XmsDriver::QueryFree() const {
 }
 
 xms::Registers XmsDriver::Allocate(uint16_t kb) {
-  auto slot = std::find_if(blocks_.begin(), blocks_.end(),
-                           [](const Block& block) { return !block.used; });
+  auto slot =
+      std::find_if(blocks_.begin(), blocks_.end(), [](const Block& block) { return !block.used; });
   if (slot == blocks_.end()) return Failure(xms::kAllHandlesInUse);
   const int64_t start = FindGap(kb, nullptr);
   if (start < 0) return Failure(xms::kAllMemoryAllocated);
@@ -161,17 +165,15 @@ xms::Registers XmsDriver::Move(const xms::MoveStruct* move) {
   };
   // The source's bytes are only read; the span is const for the caller's sake.
   auto* source_memory = const_cast<uint8_t*>(move->source_memory.data());
-  const MoveSide source = side(move->source_handle, move->source_offset, source_memory,
-                               move->source_memory.size(), xms::kInvalidSourceHandle,
-                               xms::kInvalidSourceOffset);
+  const MoveSide source =
+      side(move->source_handle, move->source_offset, source_memory, move->source_memory.size(),
+           xms::kInvalidSourceHandle, xms::kInvalidSourceOffset);
   if (source.error != 0) return Failure(source.error);
   const MoveSide destination =
-      side(move->dest_handle, move->dest_offset, move->dest_memory.data(),
-           move->dest_memory.size(), xms::kInvalidDestinationHandle,
-           xms::kInvalidDestinationOffset);
+      side(move->dest_handle, move->dest_offset, move->dest_memory.data(), move->dest_memory.size(),
+           xms::kInvalidDestinationHandle, xms::kInvalidDestinationOffset);
   if (destination.error != 0) return Failure(destination.error);
   if (length != 0) std::memmove(destination.bytes, source.bytes, length);
-  CurrentMachine().Spend(kMoveNsPer16Bytes * (length / 16));
   return Success();
 }
 
@@ -213,7 +215,8 @@ xms::Registers XmsDriver::Reallocate(uint16_t handle, uint16_t kb) {
   return Success();
 }
 
-// ---- the program's side: int 2Fh and the far call ------------------------------------------------
+// ---- the program's side: int 2Fh and the far call
+// ------------------------------------------------
 
 namespace xms {
 
@@ -234,7 +237,11 @@ Registers Call(FarPointer entry, Registers registers, const MoveStruct* move) {
   // A call anywhere but the driver's entry point is answered as "not implemented" rather than
   // jumping into whatever lies there.
   if (!machine.xms().installed() || entry != kXmsEntryPoint) return {0, kNotImplemented, 0};
-  return machine.xms().Call(registers, move);
+  const Registers result = machine.xms().Call(registers, move);
+  if (registers.ax >> 8 == kMove && result.ax == 1) {
+    machine.Spend(kMoveNsPer16Bytes * (move->length / 16));  // the driver's copy loop
+  }
+  return result;
 }
 
 }  // namespace xms

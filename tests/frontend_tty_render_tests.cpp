@@ -249,8 +249,8 @@ class TtyPictureTest : public testing_support::MachineTest {
 
 TEST_F(TtyPictureTest, EachCellIsAnUpperHalfBlockOfTwoPixelsCentredOnTheFrame) {
   // An 80-pixel-wide picture in the middle of 320 (x 120-199) fills an 80-column terminal.
-  Plot(120, 0, 1);   // blue above
-  Plot(120, 1, 4);   // red below
+  Plot(120, 0, 1);  // blue above
+  Plot(120, 1, 4);  // red below
   Plot(199, 59, 15);
   Plot(199, 60, 14);  // below what a 30-row terminal reaches
   const pc::TtyPicture picture = pc::PictureOfDisplay(machine().vga(), 80, 30);

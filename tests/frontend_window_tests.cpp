@@ -69,16 +69,14 @@ TEST(WindowGeometryTest, TheWindowGrowsToShowEveryPixelOfABiggerPicture) {
     int width, height;
   } cases[] = {
       {960, 720, 800, 600, false, 960, 720},  // already bigger: kept
-      {640, 480, 800, 600, false, 800, 600},
-      {640, 480, 640, 480, false, 640, 480},
+      {640, 480, 800, 600, false, 800, 600}, {640, 480, 640, 480, false, 640, 480},
       {720, 400, 640, 480, true, 720, 480},   // square pixels: the picture as it is
       {400, 300, 320, 200, false, 400, 300},  // 320x200 fits at 4:3
       {640, 480, 800, 600, false, 800, 600},
   };
   for (const auto& c : cases) {
-    const pc::WindowSize size =
-        pc::WindowSizeForPicture(c.window_width, c.window_height, c.picture_width,
-                                 c.picture_height, 1920, 1080, c.square);
+    const pc::WindowSize size = pc::WindowSizeForPicture(
+        c.window_width, c.window_height, c.picture_width, c.picture_height, 1920, 1080, c.square);
     EXPECT_EQ(size.width, c.width) << c.picture_width;
     EXPECT_EQ(size.height, c.height) << c.picture_width;
   }
@@ -153,8 +151,7 @@ TEST(FramePacerTest, FramesAreDueAtTheirWallClockMomentAndLostTimeIsGivenUp) {
   EXPECT_TRUE(pacer.ShouldPresent(t0, t0));
   EXPECT_FALSE(pacer.ShouldPresent(t0, t0 + frame_ns * 2));
   EXPECT_TRUE(pacer.ShouldPresent(t0 + frame_ns, t0 + frame_ns + 1'000));
-  EXPECT_TRUE(
-      pacer.ShouldPresent(t0, t0 + pc::FramePacer::kLatePresentIntervalNs + frame_ns * 2));
+  EXPECT_TRUE(pacer.ShouldPresent(t0, t0 + pc::FramePacer::kLatePresentIntervalNs + frame_ns * 2));
   // A stall of a third of a second is caught up: the frames keep their wall-clock moments.
   EXPECT_EQ(pacer.DeadlineNs(pc::FrameStartNs(72), t0 + 1'300'000'000),
             t0 - frame_ns + pc::FrameStartNs(72));

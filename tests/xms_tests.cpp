@@ -29,13 +29,17 @@ class XmsTest : public MachineTest {
   Registers Move(MoveStruct move) { return Call(pc::xms::kMove, 0, 0, &move); }
   // Conventional memory -> block.
   Registers CopyTo(uint16_t handle, std::span<const uint8_t> from, uint32_t offset) {
-    return Move({.length = static_cast<uint32_t>(from.size()), .source_memory = from,
-                 .dest_handle = handle, .dest_offset = offset});
+    return Move({.length = static_cast<uint32_t>(from.size()),
+                 .source_memory = from,
+                 .dest_handle = handle,
+                 .dest_offset = offset});
   }
   // Block -> conventional memory.
   Registers CopyFrom(uint16_t handle, uint32_t offset, std::span<uint8_t> to) {
-    return Move({.length = static_cast<uint32_t>(to.size()), .source_handle = handle,
-                 .source_offset = offset, .dest_memory = to});
+    return Move({.length = static_cast<uint32_t>(to.size()),
+                 .source_handle = handle,
+                 .source_offset = offset,
+                 .dest_memory = to});
   }
 };
 
@@ -55,8 +59,8 @@ TEST_F(XmsTest, WithoutADriverEveryRequestFailsAsNotImplemented) {
   EXPECT_EQ(pc::xms::InstallationCheck(), 0x00);
   EXPECT_EQ(pc::xms::EntryPoint(), pc::xms::FarPointer{});
   for (uint8_t function : {pc::xms::kGetVersion, pc::xms::kAllocate, pc::xms::kMove}) {
-    const Registers result = pc::xms::Call(pc::xms::EntryPoint(),
-                                           {static_cast<uint16_t>(function << 8), 0, 626});
+    const Registers result =
+        pc::xms::Call(pc::xms::EntryPoint(), {static_cast<uint16_t>(function << 8), 0, 626});
     EXPECT_EQ(result.ax, 0);
     EXPECT_EQ(result.bx & 0xFF, pc::xms::kNotImplemented);
   }
@@ -101,8 +105,11 @@ TEST_F(XmsTest, MovesBetweenConventionalMemoryAndBlocksAndBetweenBlocks) {
   std::vector<uint8_t> data(16);
   std::iota(data.begin(), data.end(), uint8_t{1});
   ASSERT_EQ(CopyTo(a, data, 1024 - 16).ax, 1);  // the last bytes of the block
-  ASSERT_EQ(Move({.length = 16, .source_handle = a, .source_offset = 1024 - 16,
-                  .dest_handle = b, .dest_offset = 2})
+  ASSERT_EQ(Move({.length = 16,
+                  .source_handle = a,
+                  .source_offset = 1024 - 16,
+                  .dest_handle = b,
+                  .dest_offset = 2})
                 .ax,
             1);
   std::vector<uint8_t> back(20);
@@ -110,7 +117,10 @@ TEST_F(XmsTest, MovesBetweenConventionalMemoryAndBlocksAndBetweenBlocks) {
   EXPECT_EQ(std::vector<uint8_t>(back.begin() + 2, back.begin() + 18), data);
   EXPECT_EQ(back[0], 0);
   // Overlapping ranges of one block move as if through a buffer.
-  ASSERT_EQ(Move({.length = 16, .source_handle = b, .source_offset = 2, .dest_handle = b,
+  ASSERT_EQ(Move({.length = 16,
+                  .source_handle = b,
+                  .source_offset = 2,
+                  .dest_handle = b,
                   .dest_offset = 4})
                 .ax,
             1);
@@ -136,26 +146,44 @@ TEST_F(XmsTest, EveryBadRequestFailsWithItsErrorCodeAndChangesNothing) {
       {"free handle 0", pc::xms::kFree, 0, {}, pc::xms::kInvalidHandle},
       {"free unknown handle", pc::xms::kFree, 0xFFFF, {}, pc::xms::kInvalidHandle},
       {"more than there is", pc::xms::kAllocate, 0xFFFF, {}, pc::xms::kAllMemoryAllocated},
-      {"odd length", pc::xms::kMove, 0,
-       {.length = 3, .source_memory = buffer, .dest_handle = handle}, pc::xms::kInvalidLength},
-      {"bad source handle", pc::xms::kMove, 0,
+      {"odd length",
+       pc::xms::kMove,
+       0,
+       {.length = 3, .source_memory = buffer, .dest_handle = handle},
+       pc::xms::kInvalidLength},
+      {"bad source handle",
+       pc::xms::kMove,
+       0,
        {.length = 2, .source_handle = 0x4242, .dest_memory = buffer},
        pc::xms::kInvalidSourceHandle},
-      {"source past the block", pc::xms::kMove, 0,
+      {"source past the block",
+       pc::xms::kMove,
+       0,
        {.length = 4, .source_handle = handle, .source_offset = 1022, .dest_memory = buffer},
        pc::xms::kInvalidSourceOffset},
-      {"source offset wraps", pc::xms::kMove, 0,
+      {"source offset wraps",
+       pc::xms::kMove,
+       0,
        {.length = 4, .source_handle = handle, .source_offset = 0xFFFFFFFE, .dest_memory = buffer},
        pc::xms::kInvalidSourceOffset},
-      {"bad destination handle", pc::xms::kMove, 0,
+      {"bad destination handle",
+       pc::xms::kMove,
+       0,
        {.length = 2, .source_memory = buffer, .dest_handle = 77},
        pc::xms::kInvalidDestinationHandle},
-      {"destination past the block", pc::xms::kMove, 0,
+      {"destination past the block",
+       pc::xms::kMove,
+       0,
        {.length = 4, .source_memory = buffer, .dest_handle = handle, .dest_offset = 1024},
        pc::xms::kInvalidDestinationOffset},
-      {"longer than the block", pc::xms::kMove, 0,
-       {.length = 2048, .source_memory = big, .dest_handle = handle}, pc::xms::kInvalidLength},
-      {"past conventional memory", pc::xms::kMove, 0,
+      {"longer than the block",
+       pc::xms::kMove,
+       0,
+       {.length = 2048, .source_memory = big, .dest_handle = handle},
+       pc::xms::kInvalidLength},
+      {"past conventional memory",
+       pc::xms::kMove,
+       0,
        {.length = 4, .source_handle = handle, .dest_offset = 2, .dest_memory = buffer},
        pc::xms::kInvalidDestinationOffset},
       {"unlock an unlocked block", pc::xms::kUnlock, handle, {}, pc::xms::kBlockNotLocked},

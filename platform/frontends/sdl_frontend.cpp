@@ -397,7 +397,8 @@ void SdlFrontEnd::Present(const Machine& machine, int64_t frame) {
     ComposeDisplay(machine.vga(), frame, image_);
     if (image_.width != shown_image_.width || image_.height != shown_image_.height) {
       window_stale_ = true;  // another mode: the picture's place in the window changes
-      FitWindowTo(image_.width, image_.height);
+      // A graphics picture is shown pixel for pixel; text keeps the window the person has.
+      if (!machine.vga().text_mode()) FitWindowTo(image_.width, image_.height);
     }
     // Only the rows that changed travel to the window.
     const size_t row_bytes = static_cast<size_t>(image_.width) * 4;
@@ -423,8 +424,8 @@ void SdlFrontEnd::Present(const Machine& machine, int64_t frame) {
   ++stats_.presented;
 }
 
-// A picture bigger than the window can show pixel for pixel (800x600 in a small window) makes
-// the window grow, unless the person made it full screen.
+// A graphics picture bigger than the window can show pixel for pixel (800x600 in a small window)
+// makes the window grow, unless the person made it full screen or maximised it.
 void SdlFrontEnd::FitWindowTo(int picture_width, int picture_height) {
   if ((SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED)) != 0) return;
   int width = 0;

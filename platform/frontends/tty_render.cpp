@@ -168,8 +168,7 @@ TtyPicture PictureOfDisplay(const Vga& vga, int columns, int rows) {
 }
 
 std::string TtyPictureRenderer::Render(const TtyPicture& picture) {
-  const bool same_size =
-      last_ && last_->columns == picture.columns && last_->rows == picture.rows;
+  const bool same_size = last_ && last_->columns == picture.columns && last_->rows == picture.rows;
   if (same_size && *last_ == picture) return {};
   std::string out = "\x1b[?2026h\x1b[?25l";
   if (!same_size) out += "\x1b[0m";
