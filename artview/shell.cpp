@@ -4,6 +4,10 @@
 #include <string_view>
 
 #include "artview/error_report.h"
+#include "artview/preview.h"
+#include "artview/text_art_renderer.h"
+#include "artview/text_view.h"
+#include "artview/xms.h"
 #include "assets/artview/browser_screen.h"
 #include "assets/artview/exit_screen.h"
 #include "assets/artview/help_screen.h"
@@ -22,14 +26,16 @@ constexpr uint16_t kCrtcIndex = 0x3D4;
 constexpr uint16_t kCrtcData = 0x3D5;
 constexpr uint8_t kMaximumScanLine = 9;
 constexpr int kExitPromptRow = 13;
+constexpr uint16_t kVirtualScreenKb = 626;
+constexpr uint16_t kVirtualWidth = 80;
+constexpr int32_t kVirtualRows = 2000;
+constexpr int kFilledRows = 1000;
+constexpr uint16_t kRowBytes = kVirtualWidth * 2;
+constexpr bool kBlackOnBlackGuard = false;  // black on black stays invisible, as drawn
 
 void ShowImage(const std::array<uint8_t, screen::kPageBytes>& cells) {
   std::copy(cells.begin(), cells.end(), screen::TextScreen().begin());
 }
-
-// The views draw nothing yet; ViewFile's steps around them are in place.
-void ViewAnsiText() {}
-void ShowGraphicsView() {}
 
 void FillCells(std::span<uint8_t> memory, uint8_t character, uint8_t attribute) {
   for (size_t i = 0; i + 1 < memory.size(); i += 2) {
@@ -45,8 +51,19 @@ Shell& TheShell() {
   return shell;
 }
 
+void FillVirtualRow(int row, uint8_t character, uint8_t attribute) {
+  std::array<uint8_t, kRowBytes> cells{};
+  FillCells(cells, character, attribute);
+  XmsCopyTo(TheShell().virtual_screen_handle, cells, static_cast<uint32_t>(row - 1) * kRowBytes);
+}
+
+void FillVirtualRows() {
+  for (int row = 1; row <= kFilledRows; ++row) FillVirtualRow(row, ' ', 7);
+}
+
 void ViewFile() {
-  switch (browser::Context().view_mode) {
+  const browser::Browsing& b = browser::Context();
+  switch (b.view_mode) {
     case 1:
       browser::ClearVideoMemory();
       screen::CursorOff();
@@ -56,12 +73,22 @@ void ViewFile() {
       break;
     case 2:
     case 3:
-    case 4:
+    case 4: {
+      Shell& shell = TheShell();
       pc::SetTextAttr(7);
       screen::ClearScreen();
-      ShowGraphicsView();
+      shell.virtual_screen_handle = XmsAllocate(kVirtualScreenKb);
+      // Without the block there is nowhere to render to: back to the list.
+      if (shell.virtual_screen_handle == 0) break;
+      FillVirtualRows();
+      RenderTextArt({shell.virtual_screen_handle}, b.selected_name, kVirtualWidth, kVirtualRows,
+                    shell.line_count, kBlackOnBlackGuard);
+      PreviewTextArt(kRowBytes, static_cast<uint16_t>(shell.line_count), b.view_mode,
+                     shell.virtual_screen_handle);
       screen::CursorOff();
+      XmsFree(shell.virtual_screen_handle);
       break;
+    }
     default:
       break;
   }
@@ -91,6 +118,7 @@ void SlideDownOut() {
 }
 
 void ArtviewMain() {
+  XmsDetect();
   InstallErrorReport();
   browser::Browsing& b = browser::Context();
   b.view_mode = 1;

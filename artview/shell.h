@@ -17,6 +17,10 @@ Shell& TheShell();
 void ArtviewMain();
 // Shows SelectedName in the current view mode.
 void ViewFile();
+// 80 cells of character and attribute into row (from 1) of the current graphics view's block.
+void FillVirtualRow(int row, uint8_t character, uint8_t attribute);
+// Rows 1 to 1000 become spaces in attribute 7.
+void FillVirtualRows();
 // The splash is squeezed upwards: the character height shrinks from 16 lines to 2, a line per
 // retrace, while the blank memory below the page comes into view; then mode 3 again.
 void SquashSplash();

@@ -17,6 +17,8 @@ records=(
   "NEON.ANS|open 24 hours|lumen|MiRAGE|19961012"
   "FIRE.ANS|burn the board down|pyre|ZUL|19961030"
   "PUMPKIN.ANS|happy halloween 1996|vapour|ZUL|19961031"
+  "SEADIVE.ANS|a long way down|vapour|ZUL|19961028"
+  "SPECTRUM.ANS|shade chart|zul|ZUL|19961030"
   "ZULINFO.ANS|zul pack info and member list|zul|ZUL|19961031"
   "EXTRA/ICE.ANS|ice logo|frostbyte|ZUL|19961015"
   "EXTRA/BBSAD.ANS|the moon bbs advert|kRoMe|ZUL|19961020"

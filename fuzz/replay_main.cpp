@@ -24,9 +24,10 @@ int main(int argc, char** argv) {
   const long runs = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 10000;
   std::mt19937 random(1996);
   // Bytes that mean something to one of the targets: key-script words, crunch codes, terminal
-  // sequences.
+  // and ANSI art sequences.
   const std::string alphabet =
-      "<>-=.0123456789abcdefwaitshotdumpvrammarkEnterCtrl \n#\x1a\x18\x19\x1b[O~;ABCDHFPQRS";
+      "<>-=.0123456789abcdefwaitshotdumpvrammarkEnterCtrl \n#\x1a\x18\x19\x1b[O~;ABCDHFPQRS"
+      "Jfmsuh?\"\r\t\b\xb0\xb1\xb2\xdb";
   std::vector<uint8_t> data;
   for (long run = 0; run < runs; ++run) {
     const size_t size = random() % (run % 16 == 0 ? 4096 : 64);

@@ -166,10 +166,11 @@ class Canvas:
             out.append("|" + "".join(keys[a] for a in row) + "|")
         return "\n".join(out) + "\n"
 
-    def to_ansi(self, cursor_moves=False):
+    def to_ansi(self, cursor_moves=False, wrap_full_rows=False):
         """The canvas as an ANSI art file (CP437 bytes): SGR colours, a CR LF after each row
         with its trailing blanks left off. With cursor_moves, runs of blanks on black become
-        ESC[nC."""
+        ESC[nC. With wrap_full_rows, a row that fills all 80 columns ends without CR LF: the
+        cursor wraps to the next row by itself, as ANSI editors save such rows."""
         out = bytearray(b"\x1b[0m")
         state = [0x07]
 
@@ -207,6 +208,7 @@ class Canvas:
                 sgr(attrs[x])
                 out.append(cp437_code(glyphs[x]))
                 x += 1
-            out.extend(b"\r\n")
+            if not (wrap_full_rows and end == self.width):
+                out.extend(b"\r\n")
         sgr(0x07)
         return bytes(out)

@@ -325,6 +325,126 @@ def bbs_ad():
     return c
 
 
+# ---- SEADIVE.ANS: a dive 360 rows deep, light to the abyss; shade gradients and glowing life --
+def sea_dive():
+    rows = 360
+    c = Canvas(80, rows, 0x07)
+    rnd = random.Random(1031)
+    # the sky and the logo above the surface
+    w = text_width("DIVE", 2)
+    for y in range(0, 12):
+        for x in range(80):
+            behind_logo = 1 <= y <= 10 and centre_x(w) - 3 <= x <= centre_x(w) + w + 3
+            if rnd.random() < 0.04 and not behind_logo:
+                c.put(x, y, rnd.choice("∙·"), 0x0F if rnd.random() < 0.3 else 0x07)
+    c.logo(centre_x(w), 2, "DIVE", "ice", gap=2, shadow=0x08)
+    c.centre(9, "a long way down - keep scrolling", 0x03)
+    # the surface: waves in half blocks
+    for x in range(80):
+        c.put(x, 12, "▄▀"[(x // 3) % 2], 0x3B if (x // 3) % 2 else 0x0B)
+    # the water: bands that blend from light cyan into blue, then into black, through every
+    # shade (the preview mixes each pair into a colour of its own)
+    bands = [(0x3B, "░"), (0x3B, "▒"), (0x3B, "▓"), (0x13, "▓"), (0x13, "▒"), (0x13, "░"),
+             (0x19, "▒"), (0x11, " "), (0x01, "▓"), (0x01, "▒"), (0x01, "░"), (0x08, "░"),
+             (0x00, " ")]
+    water_top, water_bottom = 13, rows - 30
+    for y in range(water_top, water_bottom):
+        depth = (y - water_top) / (water_bottom - water_top)
+        attr, glyph = bands[min(len(bands) - 1, int(depth * len(bands)))]
+        for x in range(80):
+            # a ripple of the next band over the edge between two bands
+            edge = (depth * len(bands)) % 1.0
+            if edge > 0.8 and rnd.random() < (edge - 0.8) * 4:
+                a2, g2 = bands[min(len(bands) - 1, int(depth * len(bands)) + 1)]
+                c.put(x, y, g2, a2)
+            else:
+                c.put(x, y, glyph, attr)
+    # rays of light near the top
+    for ray in range(6):
+        x0 = 8 + ray * 13
+        for y in range(water_top + 1, water_top + 40):
+            x = x0 + (y - water_top) // 4
+            if 0 <= x < 80 and rnd.random() < 0.7:
+                c.put(x, y, "▒", 0x3F)
+    # bubbles rising along a line
+    for y in range(water_top + 2, water_top + 120, 3):
+        x = 60 + int(3 * ((y * 7) % 5 - 2) / 2)
+        c.put(x, y, "o" if y % 2 else "°", (c.attrs[y][x] & 0x70) | 0x0F)
+    # fish: small shoals in the lit water, glowing ones (blinking) in the dark
+    for _ in range(28):
+        y = rnd.randrange(water_top + 10, water_bottom - 5)
+        x = rnd.randrange(2, 70)
+        depth = (y - water_top) / (water_bottom - water_top)
+        bg = c.attrs[y][x] & 0x70
+        if depth < 0.55:
+            fg = rnd.choice([0x0E, 0x0C, 0x0D, 0x0A])
+            c.put(x, y, "<°)))><", bg | fg)
+        else:
+            fg = rnd.choice([0x0A, 0x0B, 0x0E])
+            c.put(x, y, "∙", bg | fg | 0x80)
+            c.put(x + 2, y + 1, "<°)))<", bg | (fg & 0x07) | 0x08)
+    # depth marks down the left edge
+    for y in range(water_top + 20, water_bottom, 25):
+        metres = (y - water_top) * 10
+        bg = c.attrs[y][1] & 0x70
+        c.put(1, y, "─ %d m" % metres, bg | 0x0F)
+    # texts on the way
+    notes = [(water_top + 60, "the light fades"), (water_top + 150, "nothing lives here. almost."),
+             (water_top + 250, "the abyss")]
+    for y, text in notes:
+        c.put(80 - len(text) - 3, y, text, (c.attrs[y][79] & 0x70) | 0x0B)
+    # the ground with a wreck
+    for y in range(water_bottom, rows - 2):
+        for x in range(80):
+            ground = rows - 12 + int(3 * abs(((x * 13) % 17) - 8) / 8)
+            if y >= ground:
+                c.put(x, y, rnd.choice("▓▒█"), rnd.choice([0x06, 0x08, 0x06]))
+    hull = ["   ▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄▄       ",
+            " ▄█▓▓▒▒░░  ▐▌  ░░▒▒▓▓█▄▄   ",
+            "▀█▓▒░ ▄▄ ░▒▓██▓▒░ ▄▄ ░▒▓█▀ ",
+            "  ▀▀██▄▄▄▄▄▄▄▄▄▄▄▄▄▄██▀▀   "]
+    for i, line in enumerate(hull):
+        c.put(24, rows - 18 + i, line, 0x06)
+    c.put(44, rows - 19, "∙", 0x8E)
+    c.hline(0, rows - 2, 80, "▀", 0x08)
+    signature(c, rows - 1, "vapour/zUl")
+    return c
+
+
+# ---- SPECTRUM.ANS: the artist's shade chart, every colour over every background --------------
+def spectrum():
+    c = Canvas(80, 44, 0x07)
+    w = text_width("ZUL", 2)
+    c.logo(centre_x(w), 0, "ZUL", "violet", gap=2, shadow=0x08)
+    c.centre(7, "s h a d e   c h a r t", 0x0D)
+    c.centre(8, "░▒▓ what the drawing program never showed you ▓▒░", 0x05)
+    # 16 rows of foregrounds, 8 columns of backgrounds: light, medium, dark shade and a block
+    names = ["blk", "blu", "grn", "cyn", "red", "mag", "brn", "gry",
+             "dgr", "lbl", "lgr", "lcy", "lrd", "lmg", "yel", "wht"]
+    left = 8
+    for bg in range(8):
+        c.put(left + bg * 8 + 1, 10, "bg " + names[bg], 0x08)
+    for fg in range(16):
+        y = 11 + fg
+        c.put(1, y, "fg " + names[fg], fg if fg else 0x08)
+        for bg in range(8):
+            x = left + bg * 8
+            c.put(x, y, "░░▒▒▓▓█ ", bg << 4 | fg)
+            c.put(x + 7, y, " ", 0x07)
+    # a ramp of every pair of neighbours, shade by shade, for the preview's blends
+    ramp = [0x00, 0x01, 0x09, 0x0B, 0x0F, 0x0E, 0x0C, 0x04, 0x05, 0x0D, 0x08, 0x00]
+    for i in range(len(ramp) - 1):
+        a, b = ramp[i], ramp[i + 1]
+        for k, g in enumerate("█▓▒░"):
+            c.put(2 + i * 7 + k, 29, g, (a & 7) << 4 | b)
+        c.put(2 + i * 7 + 4, 29, "▓▒░", (b & 7) << 4 | a if a < 8 else a)
+    c.centre(32, "blinking: ", 0x07)
+    c.put(44, 32, "not a bug", 0x8C)
+    c.centre(34, "use it, abuse it, credit the zul crew", 0x08)
+    signature(c, 36, "zul")
+    return c
+
+
 PIECES = {
     "ZULLOGO.ANS": lambda: zul_logo().to_ansi(),
     "NITECITY.ANS": night_city_ansi,
@@ -333,6 +453,8 @@ PIECES = {
     "OLDSKOOL.ANS": lambda: old_school().to_ansi(),
     "FIRE.ANS": lambda: fire().to_ansi(),
     "PUMPKIN.ANS": lambda: pumpkin().to_ansi(),
+    "SEADIVE.ANS": lambda: sea_dive().to_ansi(wrap_full_rows=True),
+    "SPECTRUM.ANS": lambda: spectrum().to_ansi(),
     "ZULINFO.ANS": lambda: info().to_ansi(),
     "EXTRA/ICE.ANS": lambda: ice().to_ansi(),
     "EXTRA/BBSAD.ANS": lambda: bbs_ad().to_ansi(),

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # artview run headless on a copy of our sample pack, as a user gets it: the list with SAUCE
 # titles, into a subdirectory and back, the F2 mask, F3 four times, the help screen, Del of one
-# file (exactly that file gone), Esc to the exit screen, and a single-file argument.
+# file (exactly that file gone), Esc to the exit screen, and a single-file argument. Then the
+# views: SEADIVE.ANS (360 rows) in text mode and in each graphics mode, scrolled to its end and
+# back, each time back to the list with the same file selected; the file errors and no XMS.
 # Usage: artview_e2e.sh ARTVIEW PACKDIR WORKDIR
 set -euo pipefail
 artview=$1
@@ -72,12 +74,76 @@ rm -f "$work/original/NEON.ANS"
 diff -r "$work/original" "$work/pack" >/dev/null || fail "something else changed: $(diff -rq "$work/original" "$work/pack")"
 
 # A single matching file: no list, the program ends after the view.
-run single "" FIRE.ANS
+run single "<dump $work/single-view.txt><Esc>" FIRE.ANS
 [ "$status" = 0 ] || fail "single: exit status $status"
+grep -q "░▒▓ burn the board down ▓▒░" "$work/single-view.txt" || fail "single: FIRE.ANS was not shown"
 grep -q "file name" "$work/single-end.txt" && fail "the list was shown"
 # A directory that does not exist: the list of the start directory, only matching entries.
 run nodir "<dump $work/nodir.txt><Esc>" 'X:\NONE\*.ANS'
 [ "$status" = 0 ] || fail "nodir: exit status $status"
 grep -q "FIRE.ANS" "$work/nodir.txt" || fail "a bad directory did not fall back to the start"
 grep -q "EXTRA" "$work/nodir.txt" && fail "EXTRA does not match *.ANS"
+# ---- the views, on a fresh copy of the pack. SEADIVE.ANS is the seventh row of the list.
+cd "$work" && rm -rf "$work/pack" && cp -r "$pack" "$work/pack" && cd "$work/pack"
+seadive="<Down><Down><Down><Down><Down><Down>"
+times() { local out=""; for ((i = 0; i < $2; ++i)); do out+="$1"; done; printf '%s' "$out"; }
+# The text of the list bar's row: the window row drawn in the bar's colours (light blue on blue).
+selected() {
+  python3 - "$1" <<'PY'
+import sys
+vram = open(sys.argv[1], "rb").read()
+rows = [vram[r * 160:(r + 1) * 160] for r in range(25)]
+bar = [r for r in range(14, 21) if rows[r][2 * 4 + 1] == 0x19]
+print(" / ".join(bytes(rows[r][2 * c] for c in range(80)).decode("cp437") for r in bar))
+PY
+}
+png_size() { python3 -c 'import struct,sys; d=open(sys.argv[1],"rb").read(24); print("%dx%d" % struct.unpack(">II", d[16:24]))' "$1"; }
+
+# Text mode: the top, fifteen pages down to the end, fifteen pages back up, Enter to the list.
+run text "$seadive<Enter><dump $work/text-top.txt><shot $work/text-top.png>$(times '<PgDn>' 15)\
+<dump $work/text-bottom.txt><shot $work/text-bottom.png>$(times '<PgUp>' 15)<dump $work/text-back.txt>\
+<Enter><vram $work/text-list.vram><Esc>"
+[ "$status" = 0 ] || fail "text view: exit status $status"
+grep -q "a long way down - keep scrolling" "$work/text-top.txt" || fail "text view: the top"
+row "$work/text-bottom.txt" 24 | grep -q "vapour/zUl" || fail "text view: the end is not on row 24"
+[ -z "$(row "$work/text-bottom.txt" 25 | tr -d ' ')" ] || fail "text view: row 25 past the end"
+cmp -s "$work/text-top.txt" "$work/text-back.txt" || fail "text view: PgUp did not come back"
+selected "$work/text-list.vram" | grep -q "SEADIVE\.ANS .*a long way down" || fail "text view: the list came back on $(selected "$work/text-list.vram")"
+[ "$(png_size "$work/text-top.png")" = 720x400 ] || fail "text view: screenshot size"
+
+# The graphics modes: F3 once, twice, three times; the picture at the top, at the end (after
+# Down until the end stands on screen), Up as often back to the top, Esc to the list.
+mode=1
+for spec in 320x200:53 640x480:25 800x600:13; do
+  size=${spec%%:*} downs=${spec##*:}
+  mode=$((mode + 1))
+  run "gfx$mode" "$(times '<F3>' $((mode - 1)))$seadive<Enter><shot $work/gfx$mode-top.png>\
+$(times '<Down>' "$downs")<shot $work/gfx$mode-bottom.png>$(times 'H' "$downs")\
+<shot $work/gfx$mode-back.png><Esc><vram $work/gfx$mode-list.vram><dump $work/gfx$mode-list.txt><Esc>"
+  [ "$status" = 0 ] || fail "$size: exit status $status"
+  for shot in top bottom back; do
+    [ "$(png_size "$work/gfx$mode-$shot.png")" = "$size" ] || fail "$size: the $shot shot is $(png_size "$work/gfx$mode-$shot.png")"
+  done
+  cmp -s "$work/gfx$mode-top.png" "$work/gfx$mode-back.png" || fail "$size: Up did not bring the top back"
+  cmp -s "$work/gfx$mode-top.png" "$work/gfx$mode-bottom.png" && fail "$size: Down did not scroll"
+  selected "$work/gfx$mode-list.vram" | grep -q "SEADIVE\.ANS .*a long way down" || fail "$size: the list came back on $(selected "$work/gfx$mode-list.vram")"
+  row "$work/gfx$mode-list.txt" 24 | grep -q "\[$size \]" || fail "$size: the mode is not kept"
+done
+
+# A single file in a graphics mode cannot be asked for (F3 is the list's): the text view it is.
+# File errors: closing fails -> "Error closing file!" and exit code 1; reading fails -> the
+# run-time error report, exit code 1.
+run closefail "<Esc>" FIRE.ANS --fault=close-error
+[ "$status" = 1 ] || fail "close error: exit status $status"
+grep -q "^Error closing file!" "$work/closefail-end.txt" || fail "close error: no message"
+run readfail "" FIRE.ANS --fault=read-error
+[ "$status" = 1 ] || fail "read error: exit status $status"
+grep -q "^Error:161Segment:.*Device read fault" "$work/readfail-end.txt" || fail "read error: no report: $(grep -v '^ *$' "$work/readfail-end.txt")"
+run gfxreadfail "<F3>$seadive<Enter><Esc>" --fault=read-error
+[ "$status" = 1 ] || fail "graphics read error: exit status $status"
+
+# No extended memory: the graphics view is refused and the list comes back at once.
+run noxms "<F3>$seadive<Enter><vram $work/noxms.vram><Esc>" --xms=off
+[ "$status" = 0 ] || fail "no XMS: exit status $status"
+selected "$work/noxms.vram" | grep -q "SEADIVE\.ANS .*a long way down" || fail "no XMS: the list did not come back"
 echo "artview end-to-end: ok"
