@@ -29,6 +29,7 @@ struct PlatformOptions {
   bool fault_full_disk = false;      // --fault=full-disk
   bool fault_write_protect = false;  // --fault=write-protect
   bool help = false;
+  bool version = false;  // --version
 };
 
 struct CommandLine {
