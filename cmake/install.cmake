@@ -40,10 +40,15 @@ function(artscene_install_program target)
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   if(sauce_tag)
     # The escaped \${...} are read when the install runs, so that --prefix and DESTDIR count.
+    if(IS_ABSOLUTE "${CMAKE_INSTALL_BINDIR}")
+      set(bin_dir "${CMAKE_INSTALL_BINDIR}")
+    else()
+      set(bin_dir "\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}")
+    endif()
     install(CODE "
       set(artscene_built \"$<TARGET_FILE:${target}>\")
       set(artscene_installed
-          \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/$<TARGET_FILE_NAME:${target}>\")
+          \"\$ENV{DESTDIR}${bin_dir}/$<TARGET_FILE_NAME:${target}>\")
       set(artscene_saucetag \"$<TARGET_FILE:saucetag>\")
       set(artscene_sauce_tag \"${sauce_tag}\")
       include(\"${PROJECT_SOURCE_DIR}/cmake/install_sauce_tag.cmake\")
