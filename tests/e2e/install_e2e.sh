@@ -43,6 +43,14 @@ for program in "${programs[@]}"; do
   grep -q "^\.TH .*\"artscene $version\"" "$prefix/share/man/man1/$program.1" ||
     fail "the manual page of $program does not name version $version"
 done
+# Nothing in a stripped program names the tree it was built from (INSTALL_FORBIDDEN_PATHS: the
+# source and build directories, separated by ":").
+IFS=: read -r -a forbidden <<<"${INSTALL_FORBIDDEN_PATHS:-}"
+for program in "${programs[@]}"; do
+  for path in "${forbidden[@]}"; do
+    if grep -qF -- "$path" "$prefix/bin/$program"; then fail "bin/$program names $path"; fi
+  done
+done
 grep -q "CC BY-SA 4.0" "$prefix/share/doc/artscene/FONTS.md" || fail "FONTS.md without the licence"
 
 # sauce_tail FILE: the file's last 129 bytes (0x1A and the record) as hex, with the record's
