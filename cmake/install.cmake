@@ -5,8 +5,10 @@
 #   cmake --install build --prefix DIR [--strip]
 include(GNUInstallDirs)
 
-# The date the manual pages carry: the day the version above was set.
+# The date the manual pages carry: the day the version was set.
 set(ARTSCENE_RELEASE_DATE "2026-12-12")
+# The programs that are installed, each with a manual page docs/man/<program>.1.in.
+set(ARTSCENE_PROGRAMS appgen appform artview packview hscplay saucetag)
 
 # artscene_manual_page(<program>)
 #
@@ -54,6 +56,16 @@ function(artscene_install_program target)
       include(\"${PROJECT_SOURCE_DIR}/cmake/install_sauce_tag.cmake\")
     ")
   endif()
+endfunction()
+
+# artscene_install_programs(): artscene_install_program() for each of ARTSCENE_PROGRAMS that is a
+# target. Called once the whole tree has been read.
+function(artscene_install_programs)
+  foreach(program IN LISTS ARTSCENE_PROGRAMS)
+    if(TARGET ${program})
+      artscene_install_program(${program})
+    endif()
+  endforeach()
 endfunction()
 
 # The documents.
