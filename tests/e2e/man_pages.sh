@@ -25,7 +25,9 @@ for program in appgen appform artview packview hscplay saucetag; do
   warnings=$(groff -ww -man -Tutf8 "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "$program.1: groff warns: $warnings"
   if command -v man >/dev/null; then
-    warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+    # Only groff's complaints count here, not man's own about the machine (its locale, caches).
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null |
+                 grep -iE "warning|error" || true)
     [ -z "$warnings" ] || fail "$program.1: man -l warns: $warnings"
   fi
   grep -q "^\.TH ${program^^} 1 .*\"artscene $version\"" "$page" || fail "$program.1: .TH line"
