@@ -97,7 +97,13 @@ run() {
   [ "$status" = "$expected" ] || fail "$name: exit status $status, not $expected: $(cat "$name.err")"
 }
 
+# saucetag first: artview then shows the title it wrote.
+run_order=(saucetag appform artview hscplay appgen packview)
 for program in "${programs[@]}"; do
+  [[ " ${run_order[*]} " == *" $program "* ]] || fail "no headless run for $program"
+done
+for program in "${run_order[@]}"; do
+  [[ " ${programs[*]} " == *" $program "* ]] || continue
   case $program in
     saucetag)
       mkdir -p art
@@ -123,6 +129,10 @@ for program in "${programs[@]}"; do
       (cd art && run ../artview 0 artview --display=none --keys="<wait 3000><dump ../artview.txt><Esc>")
       grep -q "PIECE.ANS" artview.txt && grep -q "NEON.ANS" artview.txt ||
         fail "artview: the list does not show the directory: $(cat artview.txt)"
+      if [[ " ${programs[*]} " == *" saucetag "* ]]; then
+        grep -q "PIECE.ANS .*installed title .*tester" artview.txt ||
+          fail "artview: no SAUCE title and author for PIECE.ANS: $(cat artview.txt)"
+      fi
       ;;
     hscplay)
       run hscplay 0 hscplay --display=none --seconds=2 --wav=song.wav "$song"
@@ -140,7 +150,6 @@ for program in "${programs[@]}"; do
          --text-dump=../packview.txt)
       grep -q '[^[:space:]]' packview.txt || fail "packview: nothing on the screen"
       ;;
-    *) fail "no headless run for $program" ;;
   esac
 done
 echo "installed and ran: ${programs[*]}"
