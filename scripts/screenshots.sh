@@ -44,8 +44,9 @@ shoot() {
 
 wanted=("$@")
 
-# appgen: past the intro's anykey prompt, the position menu has dropped in with "artist" lit.
-shoot appgen-menu appgen/appgen "$scratch" "<wait 9000>x<wait 5000>"
+# appgen: past the intro's anykey prompt (the logo's drop and the banners take about 9 s), the
+# position menu has dropped in (about 6 s) with "artist" lit.
+shoot appgen-menu appgen/appgen "$scratch" "<wait 12000>x<wait 9000>"
 
 # appform: the first form page, three answers typed, the cursor in the fourth field.
 shoot appform-form appform/appform "$scratch" "x<wait 1500>Zeus<Enter>Jon Doe<Enter>17<Enter><wait 500>"
