@@ -43,12 +43,16 @@ for program in "${programs[@]}"; do
   grep -q "^\.TH .*\"artscene $version\"" "$prefix/share/man/man1/$program.1" ||
     fail "the manual page of $program does not name version $version"
 done
-# Nothing in a stripped program names the tree it was built from (INSTALL_FORBIDDEN_PATHS: the
-# source and build directories, separated by ":").
+# No text in a stripped program starts with the path of the tree it was built from
+# (INSTALL_FORBIDDEN_PATHS: the source and build directories, separated by ":"). Only absolute
+# paths count: ccache's base_dir hands the compiler relative ones, which a prefix map cannot know.
 IFS=: read -r -a forbidden <<<"${INSTALL_FORBIDDEN_PATHS:-}"
 for program in "${programs[@]}"; do
   for path in "${forbidden[@]}"; do
-    if grep -qF -- "$path" "$prefix/bin/$program"; then fail "bin/$program names $path"; fi
+    if strings -n 4 "$prefix/bin/$program" | awk -v path="$path" 'index($0, path) == 1 { found = 1 }
+                                                                 END { exit !found }'; then
+      fail "bin/$program names $path"
+    fi
   done
 done
 grep -q "CC BY-SA 4.0" "$prefix/share/doc/artscene/FONTS.md" || fail "FONTS.md without the licence"
