@@ -5,8 +5,6 @@
 #   cmake --install build --prefix DIR [--strip]
 include(GNUInstallDirs)
 
-# The date the manual pages carry: the day the version was set.
-set(ARTSCENE_RELEASE_DATE "2026-12-12")
 # The programs that are installed, each with a manual page docs/man/<program>.1.in.
 set(ARTSCENE_PROGRAMS appgen appform artview packview hscplay saucetag)
 
