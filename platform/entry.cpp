@@ -19,6 +19,7 @@
 #include "platform/frontends/live.h"
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/version.h"
 
 namespace pc {
 namespace {
@@ -149,6 +150,10 @@ int RunDosProgram(int argc, const char* const* argv, const ProgramInfo& info, Pr
   if (options.help) {
     std::printf("%s - %s\nUsage: %s [platform options] %s\n\n%s", info.name, info.description,
                 info.name, info.usage, PlatformOptionsHelp());
+    return 0;
+  }
+  if (options.version) {
+    std::printf("%s (%s) %s\n", info.name, kProjectName, kProjectVersion);
     return 0;
   }
 

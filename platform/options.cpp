@@ -56,6 +56,8 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     };
     if (name == "--help" && !has_value) {
       options.help = true;
+    } else if (name == "--version" && !has_value) {
+      options.version = true;
     } else if (name == "--display") {
       if (!need_value()) break;
       if (value == "sdl") {
@@ -181,6 +183,7 @@ const char* PlatformOptionsHelp() {
          "  --xms=off               no XMS driver: no extended memory for the programs\n"
          "  --vesa=off              a video BIOS without VESA extensions (no 640x480, 800x600)\n"
          "  --help                  this list\n"
+         "  --version               the program's name and version\n"
          "Keys: Ctrl+Break ends the run at once in the window, Ctrl+\\ in the terminal (252);\n"
          "Alt+Enter toggles full screen; Print Screen saves shotNNNN.png.\n"
          "Exit statuses of the platform: 250 key script used up, 251 time limit reached,\n"

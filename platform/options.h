@@ -33,6 +33,7 @@ struct PlatformOptions {
   bool xms_driver = true;            // --xms=off: no XMS driver
   bool vesa_bios = true;             // --vesa=off: a video BIOS without VESA extensions
   bool help = false;
+  bool version = false;  // --version
 };
 
 struct CommandLine {

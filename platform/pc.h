@@ -10,7 +10,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <source_location>
 #include <span>
 #include <string>
 #include <string_view>
@@ -343,7 +342,25 @@ class NoIoChecks {
   bool was_checking_;
 };
 
-using Where = std::source_location;
+// The place in the program that called an I/O service, for the address of its run-time error:
+// the source file and line, as std::source_location gives them. Made with the builtins that g++
+// and clang have long had, because clang before 15 cannot build std::source_location::current()
+// with libstdc++ (Debian 12 has clang 14).
+class Where {
+ public:
+  static constexpr Where current(const char* file_name = __builtin_FILE(),
+                                 uint32_t line = __builtin_LINE()) noexcept {
+    return Where(file_name, line);
+  }
+  constexpr const char* file_name() const noexcept { return file_name_; }
+  constexpr uint32_t line() const noexcept { return line_; }
+
+ private:
+  constexpr Where(const char* file_name, uint32_t line) noexcept
+      : file_name_(file_name), line_(line) {}
+  const char* file_name_;
+  uint32_t line_;
+};
 
 // A file of bytes (an untyped file with records of one byte).
 struct File {

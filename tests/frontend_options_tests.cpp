@@ -83,4 +83,34 @@ TEST(DisplayOptionTest, BadValuesAndHeadlessOnlyOptionsWithALiveDisplayAreRefuse
   EXPECT_STREQ(pc::HeadlessOnlyOptionGiven(options), "--wav");
 }
 
+TEST(InformationOptionTest, HelpAndVersionTakeNoValueAndEndWithTheOptions) {
+  struct Case {
+    std::vector<const char*> arguments;
+    bool help;
+    bool version;
+    const char* error;  // a part of the error, or "" for none
+    size_t program_arguments;
+  };
+  const Case cases[] = {
+      {{"--version"}, false, true, "", 0},
+      {{"--help"}, true, false, "", 0},
+      {{"--display=none", "--version", "FILE.ANS"}, false, true, "", 1},
+      {{"--version=2"}, false, false, "unknown option --version=2", 0},
+      {{"--", "--version"}, false, false, "", 1},  // a program argument after "--"
+      {{"-version"}, false, false, "", 1},         // one dash: the program's own
+  };
+  for (const Case& c : cases) {
+    const pc::CommandLine line = Parse(c.arguments);
+    EXPECT_EQ(line.options.help, c.help) << c.arguments.back();
+    EXPECT_EQ(line.options.version, c.version) << c.arguments.back();
+    if (*c.error == '\0') {
+      EXPECT_EQ(line.error, "") << c.arguments.back();
+    } else {
+      EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
+    }
+    EXPECT_EQ(line.program_arguments.size(), c.program_arguments) << c.arguments.back();
+  }
+  EXPECT_NE(std::string(pc::PlatformOptionsHelp()).find("--version"), std::string::npos);
+}
+
 }  // namespace

@@ -172,27 +172,38 @@ TEST_P(CrunchEncoderStreamTest, IsShortest) {
   EXPECT_EQ(CrunchCells(GetParam().screen), GetParam().stream);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Streams, CrunchEncoderStreamTest,
-    ::testing::Values(
-        StreamCase{"BlackOnBlackNeedsNoColour", Rectangle(2, 1, 'A', 0x00), {'A', 'A'}},
-        StreamCase{"ColourBeforeTheFirstCharacter", Rectangle(1, 1, 'A', 0x07), {0x07, 'A'}},
-        StreamCase{"ThreeLiterals", Rectangle(3, 1, 'x', 0x07), {0x07, 'x', 'x', 'x'}},
-        StreamCase{"FourMakeARun", Rectangle(4, 1, 'x', 0x07), {0x07, 26, 3, 'x'}},
-        StreamCase{"TwoSpacesAreLiterals", Rectangle(2, 1, ' ', 0x00), {' ', ' '}},
-        StreamCase{"ThreeSpacesMakeARun", Rectangle(3, 1, ' ', 0x00), {25, 2}},
-        StreamCase{"RowOfSpaces", Rectangle(80, 1, ' ', 0x00), {25, 79}},
-        StreamCase{"LowCharacterAsOneCellRun", Rectangle(1, 1, 0x1B, 0x00), {26, 0, 0x1B}},
-        StreamCase{"RowsSeparated", Rectangle(1, 3, 'r', 0x00), {'r', 24, 'r', 24, 'r'}},
-        StreamCase{"BlinkBit", Rectangle(1, 1, 'b', 0x80), {27, 'b'}},
-        StreamCase{"AllThreeParts", {2, 1, {'a', 0x00, 'b', 0xCF}}, {'a', 0x0F, 16 + 4, 27, 'b'}},
-        StreamCase{"BackgroundOnly", {2, 1, {'a', 0x07, 'b', 0x17}}, {0x07, 'a', 16 + 1, 'b'}},
-        StreamCase{
-            "ForegroundOnly", {2, 1, {'a', 0x97, 'b', 0x9E}}, {0x07, 16 + 1, 27, 'a', 0x0E, 'b'}},
-        StreamCase{"AttributeCarriesAcrossRows",
-                   {1, 2, {'a', 0x1F, 'b', 0x1F}},
-                   {0x0F, 16 + 1, 'a', 24, 'b'}}),
-    CaseName<StreamCase>);
+// Cells given one by one (character, attribute, ...). A function rather than a braced ScreenCells
+// inside the case list: g++ 12 at -O3 takes a vector nested that way for possibly uninitialised
+// in the list's clean-up code (-Wmaybe-uninitialized).
+ScreenCells Cells(int width, int height, std::vector<uint8_t> cells) {
+  return ScreenCells{width, height, std::move(cells)};
+}
+
+std::vector<StreamCase> StreamCases() {
+  return {
+      StreamCase{"BlackOnBlackNeedsNoColour", Rectangle(2, 1, 'A', 0x00), {'A', 'A'}},
+      StreamCase{"ColourBeforeTheFirstCharacter", Rectangle(1, 1, 'A', 0x07), {0x07, 'A'}},
+      StreamCase{"ThreeLiterals", Rectangle(3, 1, 'x', 0x07), {0x07, 'x', 'x', 'x'}},
+      StreamCase{"FourMakeARun", Rectangle(4, 1, 'x', 0x07), {0x07, 26, 3, 'x'}},
+      StreamCase{"TwoSpacesAreLiterals", Rectangle(2, 1, ' ', 0x00), {' ', ' '}},
+      StreamCase{"ThreeSpacesMakeARun", Rectangle(3, 1, ' ', 0x00), {25, 2}},
+      StreamCase{"RowOfSpaces", Rectangle(80, 1, ' ', 0x00), {25, 79}},
+      StreamCase{"LowCharacterAsOneCellRun", Rectangle(1, 1, 0x1B, 0x00), {26, 0, 0x1B}},
+      StreamCase{"RowsSeparated", Rectangle(1, 3, 'r', 0x00), {'r', 24, 'r', 24, 'r'}},
+      StreamCase{"BlinkBit", Rectangle(1, 1, 'b', 0x80), {27, 'b'}},
+      StreamCase{
+          "AllThreeParts", Cells(2, 1, {'a', 0x00, 'b', 0xCF}), {'a', 0x0F, 16 + 4, 27, 'b'}},
+      StreamCase{"BackgroundOnly", Cells(2, 1, {'a', 0x07, 'b', 0x17}), {0x07, 'a', 16 + 1, 'b'}},
+      StreamCase{"ForegroundOnly",
+                 Cells(2, 1, {'a', 0x97, 'b', 0x9E}),
+                 {0x07, 16 + 1, 27, 'a', 0x0E, 'b'}},
+      StreamCase{"AttributeCarriesAcrossRows",
+                 Cells(1, 2, {'a', 0x1F, 'b', 0x1F}),
+                 {0x0F, 16 + 1, 'a', 24, 'b'}}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, CrunchEncoderStreamTest, ::testing::ValuesIn(StreamCases()),
+                         CaseName<StreamCase>);
 
 TEST(CrunchEncoderTest, RefusesBadRectangles) {
   EXPECT_THROW(CrunchCells(Rectangle(81, 1, 'a', 7)), std::invalid_argument);

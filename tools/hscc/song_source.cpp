@@ -292,9 +292,10 @@ class Compiler {
     // "P.C": channel C of pattern P (an earlier one).
     const size_t dot = reference.find('.');
     const std::optional<int> pattern = Number(std::string_view(reference).substr(0, dot));
-    const std::optional<int> channel = dot == std::string::npos
-                                           ? std::nullopt
-                                           : Number(std::string_view(reference).substr(dot + 1));
+    // No ".": an empty channel, refused below.
+    const std::optional<int> channel =
+        Number(dot == std::string::npos ? std::string_view()
+                                        : std::string_view(reference).substr(dot + 1));
     if (!pattern || !channel || *channel < 0 || *channel > 8 || *pattern < 0 ||
         *pattern >= static_cast<int>(patterns_.size()) ||
         patterns_[static_cast<size_t>(*pattern)].tracks[static_cast<size_t>(*channel)].size() !=

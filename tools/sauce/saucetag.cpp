@@ -8,7 +8,8 @@
 // SOURCE_DATE_EPOCH when that is set) unless given. The record's file size is the size of the
 // file before the 0x1A. A file that already ends with a record is refused; with --replace the old
 // tag (record, comment block, end-of-file mark) is taken off and the new one written in its place.
-// Status 0 when the file was tagged, 1 otherwise, with the reason on standard error.
+// Status 0 when the file was tagged, 1 otherwise, with the reason on standard error. --help and
+// --version print the usage or the version and end with status 0.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/version.h"
 #include "tools/sauce/sauce_record.h"
 
 namespace {
@@ -34,7 +36,15 @@ namespace {
 constexpr char kUsage[] =
     "usage: saucetag --title=T --author=A --group=G [--date=CCYYMMDD] [--datatype=N]\n"
     "                [--filetype=N] [--tinfo1=N] [--tinfo2=N] [--tinfo3=N] [--tinfo4=N]\n"
-    "                [--flags=N] [--tinfos=TEXT] [--replace] FILE\n";
+    "                [--flags=N] [--tinfos=TEXT] [--replace] FILE\n"
+    "       saucetag --help | --version\n";
+
+constexpr char kHelp[] =
+    "Appends the end-of-file mark 0x1A and a 128-byte SAUCE00 record to FILE.\n"
+    "Texts are given in UTF-8 and stored in code page 437; a text longer than its field\n"
+    "(title 35, author 20, group 20, tinfos 22) is refused. The date defaults to today (the\n"
+    "UTC date of SOURCE_DATE_EPOCH when set). --replace takes an existing tag off first.\n"
+    "Status 0 when the file was tagged, 1 otherwise (the file is then left as it was).\n";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "saucetag: %s\n", message.c_str());
@@ -158,6 +168,17 @@ std::string ReadOptions(int argc, char** argv, Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (arg == "--help") {
+      std::printf("%s\n%s", kUsage, kHelp);
+      return 0;
+    }
+    if (arg == "--version") {
+      std::printf("saucetag (%s) %s\n", pc::kProjectName, pc::kProjectVersion);
+      return 0;
+    }
+  }
   Options options;
   if (const std::string error = ReadOptions(argc, argv, options); !error.empty()) {
     std::fprintf(stderr, "saucetag: %s\n%s", error.c_str(), kUsage);

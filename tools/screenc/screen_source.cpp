@@ -158,8 +158,9 @@ class Parser {
     const int value_column = column + static_cast<int>(trimmed.size() - value.size());
     const size_t cross = value.find_first_of("xX");
     const std::optional<int> width = SmallNumber(value.substr(0, cross));
+    // No "x": an empty height, refused below.
     const std::optional<int> height =
-        cross == std::string_view::npos ? std::nullopt : SmallNumber(value.substr(cross + 1));
+        SmallNumber(cross == std::string_view::npos ? std::string_view() : value.substr(cross + 1));
     if (!width || !height) {
       Refuse(line.number, value_column, "size must be WIDTHxHEIGHT, e.g. 'size 80x25'");
     }

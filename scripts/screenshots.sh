@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Remakes the README's pictures, docs/screens/*.png: each program run headless with a key script
+# up to a characteristic moment. Headless runs are deterministic, so the same programs give the
+# same pictures. A program that is not built is skipped with a note.
+# Usage: scripts/screenshots.sh [-B BUILD_DIR] [PICTURE...]
+#   BUILD_DIR defaults to build; PICTURE is a name below (appgen-menu, appform-form, artview-list,
+#   artview-preview, packview-main); without one, all are made.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+build=build
+if [ "${1:-}" = "-B" ]; then
+  build=$2
+  shift 2
+fi
+build=$(realpath "$build")
+out=$root/docs/screens
+pack=$root/examples/pack
+mkdir -p "$out"
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+# shoot PICTURE PROGRAM DIR KEYS [OPTION...]: runs PROGRAM headless in DIR with the key script
+# KEYS, which ends with a <wait>, and writes the display at its end to docs/screens/PICTURE.png.
+shoot() {
+  local picture=$1 program=$2 dir=$3 keys=$4
+  shift 4
+  if [ ${#wanted[@]} -gt 0 ] && [[ " ${wanted[*]} " != *" $picture "* ]]; then return; fi
+  local binary=$build/$program
+  if [ ! -x "$binary" ]; then
+    echo "skipped $picture: $binary is not built"
+    return
+  fi
+  local status=0
+  (cd "$dir" && "$binary" --display=none --max-seconds=120 "$@" --keys="$keys" \
+     --screenshot="$out/$picture.png" 2>"$scratch/$picture.err") || status=$?
+  if [ "$status" != 250 ]; then
+    echo "$picture: $program ended with status $status, not at the end of its script:" >&2
+    cat "$scratch/$picture.err" >&2
+    exit 1
+  fi
+  echo "made docs/screens/$picture.png ($(stat -c %s "$out/$picture.png") bytes)"
+}
+
+wanted=("$@")
+
+# appgen: past the intro's anykey prompt (the logo's drop and the banners take about 9 s), the
+# position menu has dropped in (about 6 s) with "artist" lit.
+shoot appgen-menu appgen/appgen "$scratch" "<wait 12000>x<wait 9000>"
+
+# appform: the first form page, three answers typed, the cursor in the fourth field.
+shoot appform-form appform/appform "$scratch" "x<wait 1500>Zeus<Enter>Jon Doe<Enter>17<Enter><wait 500>"
+
+# artview: the sample pack's list (C: is the pack, so no host path shows), the bar on a drawing.
+shoot artview-list artview/artview "$pack" "<wait 2500><Down><Down><Down><wait 500>" "--drive=C:$pack"
+
+# artview: TOWER.ANS, the tallest drawing, previewed in 320x200: F2 narrows the list to it.
+shoot artview-preview artview/artview "$pack" "<wait 2500><F2>T*.*<Enter><Down><F3><Enter><wait 3000>" \
+  "--drive=C:$pack"
+
+# packview: the main screen after the start-up show, with the hit_a_key prompt shimmering.
+shoot packview-main packview/packview "$pack" "<wait 9000>" "--drive=C:$pack"
