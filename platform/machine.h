@@ -71,6 +71,7 @@ struct Runtime {
   bool io_checks = true;          // a failing file operation is a run-time error
   int dos_error = 0;              // the result of the last directory search
   uint8_t pending_scan_code = 0;  // ReadKey's second half of a key without a character
+  uint32_t rand_seed = 0;         // the random generator's state (RandSeed)
   // The console's line input keeps its buffer between lines: Ctrl-D and Ctrl-F recall from it.
   std::array<char, 128> line_buffer{};
   size_t line_recall_length = 0;

@@ -79,6 +79,14 @@ void Delay(uint32_t milliseconds);
 // this much, with no waiting-loop shortcut.
 void SpendCpuTime(uint32_t nanoseconds);
 
+// The runtime's random generator: RandSeed := RandSeed * 134775813 + 1 per number drawn.
+// Randomize seeds it from the DOS clock (hours, minutes, seconds, hundredths), so a headless
+// run, whose clock is virtual, draws the same numbers every time.
+void Randomize();
+uint16_t Random(uint16_t range);  // 0..range-1, the high half of RandSeed * range; 0 for 0
+uint32_t RandSeed();
+void SetRandSeed(uint32_t seed);
+
 struct DateTime {
   uint16_t year = 0;
   uint8_t month = 0, day = 0, hour = 0, minute = 0, second = 0, hundredths = 0;

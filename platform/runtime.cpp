@@ -247,6 +247,22 @@ DateTime GetDateTime() {
   return M().Now();
 }
 
+void Randomize() {
+  const DateTime now = GetDateTime();
+  M().runtime().rand_seed = static_cast<uint32_t>(now.hour) << 24 |
+                            static_cast<uint32_t>(now.minute) << 16 |
+                            static_cast<uint32_t>(now.second) << 8 | now.hundredths;
+}
+
+uint16_t Random(uint16_t range) {
+  uint32_t& seed = M().runtime().rand_seed;
+  seed = seed * 134775813u + 1u;
+  return static_cast<uint16_t>((static_cast<uint64_t>(seed) * range) >> 32);
+}
+
+uint32_t RandSeed() { return M().runtime().rand_seed; }
+void SetRandSeed(uint32_t seed) { M().runtime().rand_seed = seed; }
+
 uint32_t TimerTicks() {
   const auto& data = M().bios_data();
   return static_cast<uint32_t>(data[0x6C] | data[0x6D] << 8 | data[0x6E] << 16 | data[0x6F] << 24);
