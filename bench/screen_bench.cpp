@@ -1,4 +1,4 @@
-// How fast stored screens decode and the scan-out composes a frame.
+// How fast stored screens decode, the scan-out composes a frame and the effects compute.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -7,6 +7,8 @@
 #include "platform/composer.h"
 #include "platform/machine.h"
 #include "screen/crunch.h"
+#include "screen/effects.h"
+#include "screen/text_screen.h"
 
 namespace {
 
@@ -67,5 +69,21 @@ void BM_ComposeTextFrame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ComposeTextFrame);
+
+// The heaviest melt: a page of character 255, 255 passes over 2000 cells, headless (its half
+// second of waits passes in virtual time).
+void BM_MeltFullPage(benchmark::State& state) {
+  pc::Machine machine{pc::MachineSetup{}};
+  pc::MachineScope scope(machine);
+  for (auto _ : state) {
+    auto page = screen::TextScreen();
+    for (size_t i = 0; i < page.size(); i += 2) page[i] = 255;
+    screen::Melt();
+    benchmark::DoNotOptimize(page.data());
+  }
+  state.counters["melts/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MeltFullPage);
 
 }  // namespace
