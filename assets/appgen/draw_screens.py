@@ -97,7 +97,7 @@ FIRE = [("█", 0x0F, 0xF), ("▓", 0x6F, 0xE), ("█", 0x0E, 0xE), ("▓", 0x6E
         ("▒", 0x6E, 0xE), ("█", 0x0C, 0xC), ("▓", 0x4C, 0xC), ("▒", 0x4C, 0xC),
         ("▓", 0x04, 0x4), ("▒", 0x04, 0x4)]
 ICE_SMALL = [("█", 0x0F, 0xF), ("█", 0x0B, 0xB), ("▓", 0x3B, 0xB), ("█", 0x03, 0x3),
-             ("▓", 0x13, 0x3)]
+             ("▒", 0x13, 0x3)]
 
 
 def big_logo(c, x, y, styles, text="ZUL", font=None, gap=3, shadow=0x08):
@@ -336,7 +336,7 @@ def header(c):
     a rule under both."""
     pixels = letter_pixels(SMALL, "ZUL", 2)
     pixels.insert(0, [0] * len(pixels[0]))  # half a row of air above the letters
-    draw_pixels(c, 3, 0, pixels, ICE_SMALL)
+    draw_pixels(c, 3, 0, pixels, ICE_SMALL, bevel=True)
     x = 3 + len(pixels[0]) + 6
     for i, g in enumerate("░▒▓"):
         c.put(x - 4 + i, 2, g, [0x08, 0x01, 0x09][i])
