@@ -307,7 +307,7 @@ def menu_screen():
     stars(c, [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15], 7, 50)
     # Row 18: the makers, spaced out; row 19 stays free for the menu's hint.
     line = spaced(GROUP)
-    lx = (80 - len(line)) // 2
+    lx = 13  # columns 14-68, where the intro's banner set the same line
     for i, ch in enumerate(line):
         c.put(lx + i, 17, ch, 0x0B if ch in "zul" and line[max(i - 2, 0)] == " " else 0x03)
     c.put(lx, 17, "z", 0x0F)
