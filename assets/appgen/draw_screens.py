@@ -15,7 +15,7 @@ import sys
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
-from artkit import FONT, Canvas  # noqa: E402
+from artkit import Canvas  # noqa: E402
 
 GROUP = "zero underground lightworks"  # the makers; the short name is zUl
 
@@ -145,15 +145,15 @@ def mini(c, x, y, text, colours, fill=None):
 
 
 # ---- bits and pieces --------------------------------------------------------------------------
-def stars(c, rows, seed, count, keep_free=()):
-    """A dim starfield on the blank cells of the given rows; columns in keep_free stay empty."""
+def stars(c, rows, seed, count):
+    """A dim starfield on the blank cells of the given rows."""
     rnd = random.Random(seed)
     glyphs = ["∙", ".", "∙", "+", "."]
     colours = [0x08, 0x08, 0x01, 0x09, 0x08]
     for _ in range(count):
         y = rnd.choice(rows)
         x = rnd.randrange(1, c.width - 1)
-        if x in keep_free or c.glyphs[y][x] != " ":
+        if c.glyphs[y][x] != " ":
             continue
         k = rnd.randrange(len(glyphs))
         c.put(x, y, glyphs[k], colours[k])
@@ -247,7 +247,7 @@ def draw_fields(c, questions):
             labelled(c, opening - 2 - len(label), y, label)
 
 
-def page_part(questions, kind=None, ramp=None, seed=0):
+def page_part(questions, kind=None, ramp=None):
     """A middle part: rows 8-21 of a question page, on a canvas of 21 rows whose rows 1-7
     stay blank (the part is decoded at the top left like every page)."""
     c = Canvas(80, 21)
