@@ -325,9 +325,9 @@ TEST(AppgenLayoutTest, FirstPageFramesEveryPage) {
 
 TEST(AppgenLayoutTest, MenuScreenLeavesRoomForTheMenus) {
   const Screen menu(assets::kMenuScreenCells);
-  for (int row = 1; row <= 17; row += 4) {
-    EXPECT_FALSE(menu.RowEmpty(row)) << "logo row " << row;
-  }
+  int art_rows = 0;
+  for (int row = 1; row <= 17; ++row) art_rows += menu.RowEmpty(row) ? 0 : 1;
+  EXPECT_GE(art_rows, 12) << "the logo above the makers' name";
   EXPECT_NE(menu.Text(18).find(kGroupSpaced), std::string::npos) << menu.Text(18);
   // The hint of the second menu, and the blanks that erase it.
   ExpectBlankOnBlack(menu, 19, 27, 53);

@@ -15,7 +15,7 @@ import sys
 sys.dont_write_bytecode = True
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools"))
-from artkit import FONT, Canvas  # noqa: E402
+from artkit import Canvas  # noqa: E402
 
 GROUP = "zero underground lightworks"  # the makers; the short name is zUl
 
@@ -26,37 +26,10 @@ def spaced(text):
 
 
 # ---- big letters ----------------------------------------------------------------------------
-# The block font of artkit read as pixels (two per cell, upper and lower half), scaled up and
-# drawn again in half blocks. Every cell row of the result gets its own colours.
-def font_pixels(text, gap):
-    rows = [[] for _ in range(12)]
-    for n, ch in enumerate(text):
-        glyph_rows = FONT[ch]
-        width = len(glyph_rows[0])
-        for r, line in enumerate(glyph_rows):
-            top = [1 if g in "█▀" else 0 for g in line]
-            bottom = [1 if g in "█▄" else 0 for g in line]
-            rows[2 * r].extend(top)
-            rows[2 * r + 1].extend(bottom)
-        if n + 1 < len(text):
-            for r in range(12):
-                rows[r].extend([0] * gap)
-        assert all(len(r) == len(rows[0]) for r in rows), width
-    return rows
-
-
-def scale(pixels, sx, sy):
-    out = []
-    for row in pixels:
-        wide = [p for p in row for _ in range(sx)]
-        for _ in range(sy):
-            out.append(list(wide))
-    return out
-
-
-def draw_pixels(c, x, y, pixels, styles, shadow=0x08):
+def draw_pixels(c, x, y, pixels, styles, shadow=0x08, bevel=False):
     """styles[r] = (glyph for full cells, attribute of full cells, foreground of half cells)
-    for cell row r. Lit pixels cast a shade one cell right and one down where nothing is lit."""
+    for cell row r. Lit pixels cast a shade one cell right and one down where nothing is lit.
+    With bevel, the right edge of every stroke is shaded off with ▓ on black."""
     height = len(pixels) // 2
     width = len(pixels[0])
 
@@ -67,7 +40,9 @@ def draw_pixels(c, x, y, pixels, styles, shadow=0x08):
         glyph, attr, half = styles[min(r, len(styles) - 1)]
         for i in range(width):
             t, b = lit(i, 2 * r), lit(i, 2 * r + 1)
-            if t and b:
+            if t and b and bevel and not (lit(i + 1, 2 * r) or lit(i + 1, 2 * r + 1)):
+                c.put(x + i, y + r, "▓", half)
+            elif t and b:
                 c.put(x + i, y + r, glyph, attr)
             elif t:
                 c.put(x + i, y + r, "▀", half)
@@ -78,18 +53,62 @@ def draw_pixels(c, x, y, pixels, styles, shadow=0x08):
                 c.put(x + i, y + r, "░", shadow)
 
 
+# The group's letters drawn as pixels ('#' lit), two pixel rows to a cell row: the big ones
+# for the intro, the menu and the final screen (20 pixels, 10 rows), the small ones for the
+# header of the question pages (12 pixels, 6 rows). Diagonals step one column per pixel row.
+BIG = {
+    "Z": ["##################"] * 4 +
+         [("." * (12 - k) + "######" + "." * k) for k in range(12)] +
+         ["##################"] * 4,
+    "U": ["######......######"] * 15 +
+         ["#######....#######", ".################.", ".################.",
+          "..##############..", "....##########...."],
+    "L": ["######............"] * 15 +
+         ["######............", "##################", "##################",
+          "##################", ".#################"],
+}
+
+
+SMALL = {
+    "Z": ["###########"] * 2 +
+         [("." * (6 - k * 3 // 2) + "#####" + "." * (k * 3 // 2)) for k in range(5)] +
+         ["###########"] * 2,
+    "U": ["###....###"] * 6 + ["####..####", ".########.", "..######.."],
+    "L": ["###......"] * 7 + ["#########"] * 2,
+}
+
+
+def letter_pixels(font, text, gap):
+    rows = [[] for _ in range(len(font[text[0]]))]
+    for n, ch in enumerate(text):
+        for r, line in enumerate(font[ch]):
+            rows[r].extend(1 if g == "#" else 0 for g in line)
+            if n + 1 < len(text):
+                rows[r].extend([0] * gap)
+    return rows
+
+
+# Colour ramps, one style per cell row: (glyph of full cells, its attribute, foreground of
+# half cells). The shade glyphs on a coloured background dither between two colours.
 ICE = [("█", 0x0F, 0xF), ("▓", 0x7F, 0xF), ("█", 0x0B, 0xB), ("▓", 0x3B, 0xB),
-       ("▒", 0x3B, 0xB), ("█", 0x03, 0x3), ("▓", 0x13, 0x3), ("▒", 0x19, 0x9),
-       ("▓", 0x19, 0x9), ("█", 0x01, 0x1), ("▓", 0x01, 0x1), ("█", 0x01, 0x1)]
+       ("▒", 0x3B, 0xB), ("█", 0x03, 0x3), ("▓", 0x13, 0x3), ("▓", 0x19, 0x9),
+       ("▒", 0x19, 0x9), ("█", 0x01, 0x1)]
 FIRE = [("█", 0x0F, 0xF), ("▓", 0x6F, 0xE), ("█", 0x0E, 0xE), ("▓", 0x6E, 0xE),
-        ("▒", 0x4E, 0xE), ("█", 0x0C, 0xC), ("▓", 0x4C, 0xC), ("▒", 0x4C, 0xC),
-        ("█", 0x04, 0x4), ("▓", 0x04, 0x4), ("▒", 0x04, 0x4), ("█", 0x04, 0x4)]
+        ("▒", 0x6E, 0xE), ("█", 0x0C, 0xC), ("▓", 0x4C, 0xC), ("▒", 0x4C, 0xC),
+        ("▓", 0x04, 0x4), ("▒", 0x04, 0x4)]
+ICE_SMALL = [("█", 0x0F, 0xF), ("█", 0x0B, 0xB), ("▓", 0x3B, 0xB), ("█", 0x03, 0x3),
+             ("▒", 0x13, 0x3)]
 
 
-def big_logo(c, x, y, text, styles, gap=2, shadow=0x08):
-    pixels = scale(font_pixels(text, gap // 2), 2, 2)
-    draw_pixels(c, x, y, pixels, styles, shadow)
+def big_logo(c, x, y, styles, text="ZUL", font=None, gap=3, shadow=0x08):
+    pixels = letter_pixels(font or BIG, text, gap)
+    draw_pixels(c, x, y, pixels, styles, shadow, bevel=True)
     return len(pixels[0])
+
+
+def logo_width(text="ZUL", font=None, gap=3):
+    font = font or BIG
+    return sum(len(font[ch][0]) for ch in text) + gap * (len(text) - 1)
 
 
 # ---- small letters ----------------------------------------------------------------------------
@@ -126,15 +145,15 @@ def mini(c, x, y, text, colours, fill=None):
 
 
 # ---- bits and pieces --------------------------------------------------------------------------
-def stars(c, rows, seed, count, keep_free=()):
-    """A dim starfield on the blank cells of the given rows; columns in keep_free stay empty."""
+def stars(c, rows, seed, count):
+    """A dim starfield on the blank cells of the given rows."""
     rnd = random.Random(seed)
     glyphs = ["∙", ".", "∙", "+", "."]
     colours = [0x08, 0x08, 0x01, 0x09, 0x08]
     for _ in range(count):
         y = rnd.choice(rows)
         x = rnd.randrange(1, c.width - 1)
-        if x in keep_free or c.glyphs[y][x] != " ":
+        if c.glyphs[y][x] != " ":
             continue
         k = rnd.randrange(len(glyphs))
         c.put(x, y, glyphs[k], colours[k])
@@ -228,7 +247,7 @@ def draw_fields(c, questions):
             labelled(c, opening - 2 - len(label), y, label)
 
 
-def page_part(questions, kind=None, ramp=None, seed=0):
+def page_part(questions, kind=None, ramp=None):
     """A middle part: rows 8-21 of a question page, on a canvas of 21 rows whose rows 1-7
     stay blank (the part is decoded at the top left like every page)."""
     c = Canvas(80, 21)
@@ -239,86 +258,99 @@ def page_part(questions, kind=None, ramp=None, seed=0):
         x = 62 + (17 - width) // 2  # columns 63-79, clear of the short fields' brackets
         mini(c, x, 7, kind, ramp)
         fade_bar(c, x - 1, 10, width + 2, "▀", [0x08, 0x01, 0x09])
-    # Dots of light on the free rows, away from labels.
-    free = [r - 1 for r in range(8, 22) if all(q[1] != r and not (q[2] == "long" and
-                                                                q[1] - 1 == r and q[0])
-                                                for q in questions)]
-    for y in free:
-        fade_bar(c, 62, y, 16, "∙", [0x00, 0x08, 0x08, 0x01])
     return c
 
 
 # ---- the screens --------------------------------------------------------------------------------
+def flares(c, x, y, width, colours):
+    """The ░▒▓█ flares that point at a logo from both sides."""
+    for i, g in enumerate("░▒▓█"):
+        c.put(x - 8 + i, y, g, colours[i])
+        c.put(x + width + 7 - i, y + 3, g, colours[i])
+
+
+def rule(c, y, x, length, colours, glyph="─"):
+    fade_bar(c, x, y, length, glyph, colours)
+
+
 def intro_logo():
     """Decoded at column 1, row 3: canvas row k is screen row k + 3. The intro writes the group
     name over screen row 4 and the program's name over row 21, so row 4 stays blank and the art
     ends at row 20."""
     c = Canvas(80, 18)
-    fade_bar(c, 4, 0, 72, "▄", [0x08, 0x08, 0x01, 0x01, 0x09])
-    fade_bar(c, 4, 2, 72, "▀", [0x08, 0x08, 0x01, 0x01, 0x09])
-    width = big_logo(c, 0, 3, "ZUL", ICE)
-    # Redraw centred now that the width is known.
-    c = Canvas(80, 18)
-    fade_bar(c, 4, 0, 72, "▄", [0x08, 0x08, 0x01, 0x01, 0x09])
-    fade_bar(c, 4, 2, 72, "▀", [0x08, 0x08, 0x01, 0x01, 0x09])
+    rule(c, 0, 6, 68, [0x00, 0x08, 0x08, 0x01, 0x01, 0x09])
+    rule(c, 2, 6, 68, [0x00, 0x08, 0x08, 0x01, 0x01, 0x09])
+    width = logo_width()
     x = (80 - width) // 2
-    big_logo(c, x, 4, "ZUL", ICE)
-    for i, g in enumerate("░▒▓█"):
-        c.put(x - 9 + i, 8, g, [0x08, 0x01, 0x09, 0x0B][i])
-        c.put(x + width + 7 - i, 11, g, [0x08, 0x01, 0x09, 0x0B][i])
-    c.put(x + width - 9, 15, "∙ est. 1994 ∙", 0x08)
-    fade_bar(c, 10, 16, 60, "─", [0x00, 0x08, 0x08, 0x01, 0x09])
-    stars(c, [3, 4, 5, 6, 7, 9, 10, 12, 13, 14, 15], 11, 40)
+    big_logo(c, x, 4, ICE)
+    flares(c, x, 6, width, [0x08, 0x01, 0x09, 0x0B])
+    tag = "∙ est. 1994 ∙"
+    c.put(x + width - len(tag), 15, tag, 0x08)
+    c.put(x + width - len(tag) + 2, 15, "est. 1994", 0x09)
+    rule(c, 16, 12, 56, [0x00, 0x08, 0x08, 0x01], glyph="▀")
+    stars(c, [3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15], 11, 40)
     return c
 
 
 def menu_screen():
     c = Canvas(80, 25)
-    width = 46
+    rule(c, 0, 2, 76, [0x00, 0x08, 0x08, 0x01], glyph="▄")
+    width = logo_width()
     x = (80 - width) // 2
-    big_logo(c, x, 1, "ZUL", ICE)
-    for i, g in enumerate("░▒▓█"):
-        c.put(x - 9 + i, 5, g, [0x08, 0x01, 0x09, 0x0B][i])
-        c.put(x + width + 7 - i, 8, g, [0x08, 0x01, 0x09, 0x0B][i])
+    big_logo(c, x, 2, ICE)
+    flares(c, x, 4, width, [0x08, 0x01, 0x09, 0x0B])
     # The program's name in small letters under the logo.
     name = "appgen"
-    nx = (80 - mini_width(name) - 5) // 2
+    nx = (80 - mini_width(name) - 4) // 2
     end = mini(c, nx, 13, name, [0x0F, 0x0B, 0x03], fill=0x01)
     c.put(end + 2, 15, "v2x", 0x09)
-    fade_bar(c, 2, 0, 76, "▄", [0x08, 0x08, 0x01, 0x01, 0x09])
-    stars(c, [1, 2, 3, 4, 6, 7, 9, 10, 11, 13, 14, 15, 16], 7, 45)
+    stars(c, [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15], 7, 50)
     # Row 18: the makers, spaced out; row 19 stays free for the menu's hint.
     line = spaced(GROUP)
-    lx = (80 - len(line)) // 2
+    lx = 13  # columns 14-68, where the intro's banner set the same line
     for i, ch in enumerate(line):
-        c.put(lx + i, 17, ch, 0x03 if i % 2 == 0 else 0x08)
-    c.put(lx - 4, 17, "─═≡", 0x01)
-    c.put(lx + len(line) + 1, 17, "≡═─", 0x01)
-    # The menu's box: rows 20-24, columns 26-54; the entries go to columns 30-50 of rows 21-23.
-    c.put(25, 19, "╓" + "─" * 27 + "╖", 0x01)
-    c.put(34, 19, "─┤position├─", 0x09)
+        c.put(lx + i, 17, ch, 0x0B if ch in "zul" and line[max(i - 2, 0)] == " " else 0x03)
+    c.put(lx, 17, "z", 0x0F)
+    c.put(lx - 5, 17, "─═≡", 0x01)
+    c.put(lx + len(line) + 2, 17, "≡═─", 0x01)
+    # The menu's box: rows 20-24, columns 26-54, drawn in half blocks; the entries go to
+    # columns 30-50 of rows 21-23.
+    fade_bar(c, 25, 19, 29, "▄", [0x08, 0x01, 0x01, 0x09])
+    fade_bar(c, 25, 23, 29, "▀", [0x08, 0x01, 0x01, 0x09])
     for y in (20, 21, 22):
-        c.put(25, y, "║", 0x01)
-        c.put(53, y, "║", 0x01)
+        c.put(25, y, "█", 0x01)
+        c.put(53, y, "█", 0x01)
         c.put(22, y, "░▒▓", 0x08)
         c.put(55, y, "▓▒░", 0x08)
-    c.put(25, 23, "╙" + "─" * 27 + "╜", 0x01)
-    c.put(2, 24, "▀" * 22, 0x01)
-    c.put(56, 24, "▀" * 22, 0x01)
-    c.put(64, 24, " zUl! ", 0x09)
+    c.put(23, 21, "▒▓", 0x01)
+    c.put(55, 21, "▓▒", 0x01)
+    c.put(2, 24, "▀" * 20, 0x08)
+    c.put(58, 24, "▀" * 20, 0x08)
+    c.put(2, 24, "▀▀▀▀", 0x01)
+    c.put(74, 24, "▀▀▀▀", 0x01)
     return c
+
+
+def header(c):
+    """Rows 1-6 of every question page: the group's letters, the program's name beside them and
+    a rule under both."""
+    pixels = letter_pixels(SMALL, "ZUL", 2)
+    pixels.insert(0, [0] * len(pixels[0]))  # half a row of air above the letters
+    draw_pixels(c, 3, 0, pixels, ICE_SMALL, bevel=True)
+    x = 3 + len(pixels[0]) + 6
+    for i, g in enumerate("░▒▓"):
+        c.put(x - 4 + i, 2, g, [0x08, 0x01, 0x09][i])
+    end = mini(c, x, 0, "appgen", [0x0F, 0x0B, 0x03], fill=0x01)
+    c.put(end + 2, 2, "v2x", 0x09)
+    c.put(x, 3, "application generator", 0x03)
+    c.put(x + 22, 3, "∙", 0x01)
+    c.put(x + 24, 3, "zUl", 0x0B)
+    fade_bar(c, 0, 5, 80, "▀", [0x00, 0x08, 0x08, 0x01, 0x01, 0x09])
 
 
 def question_page1():
     c = Canvas(80, 25)
-    # Header, rows 1-6: the group's letters in the block font, the program's name beside them.
-    cx = 2
-    from artkit import RAMPS  # noqa: F401 (the font's own ice ramp for six rows)
-    c.logo(cx, 0, "ZUL", "ice", gap=1, shadow=0x08)
-    mini(c, 30, 1, "application", [0x0F, 0x0B, 0x03], fill=0x01)
-    c.put(30, 4, "g e n e r a t o r   v 2 x", 0x09)
-    c.put(57, 4, "∙ a zUl production", 0x08)
-    fade_bar(c, 0, 5, 80, "▀", [0x00, 0x08, 0x01, 0x01, 0x09, 0x09, 0x03])
+    header(c)
     draw_fields(c, GENERAL)
     c.put(24, 9, "∙ two letters, they name your file", 0x08)
     c.put(24, 16, "∙ in years", 0x08)
@@ -349,31 +381,30 @@ def question_page1():
 
 
 def question_page2():
-    c = page_part(GENERAL2)
-    return c
+    return page_part(GENERAL2)
 
 
 def final_screen():
     c = Canvas(80, 25)
-    c.put(0, 0, " " * 80, 0x07)
     title = "zUl ∙ application generator v2x ∙ your application is written"
-    c.put((80 - len(title)) // 2, 0, title, 0x07)
-    c.put((80 - len(title)) // 2, 0, "zUl", 0x0B)
-    width = 46
+    tx = (80 - len(title)) // 2
+    c.put(tx, 0, title, 0x07)
+    c.put(tx, 0, "zUl", 0x0E)
+    c.put(tx + 4, 0, "∙", 0x04)
+    c.put(tx + 32, 0, "∙", 0x04)
+    width = logo_width()
     x = (80 - width) // 2
-    big_logo(c, x, 1, "ZUL", FIRE)
-    for i, g in enumerate("░▒▓█"):
-        c.put(x - 9 + i, 5, g, [0x08, 0x04, 0x0C, 0x0E][i])
-        c.put(x + width + 7 - i, 8, g, [0x08, 0x04, 0x0C, 0x0E][i])
-    stars(c, [1, 2, 3, 4, 6, 7, 9, 10, 11], 5, 30)
-    fade_bar(c, 0, 12, 80, "▀", [0x00, 0x08, 0x04, 0x0C])
+    big_logo(c, x, 1, FIRE)
+    flares(c, x, 3, width, [0x08, 0x04, 0x0C, 0x0E])
+    stars(c, [1, 2, 3, 4, 5, 6, 7, 8, 9, 10], 5, 30)
+    fade_bar(c, 0, 11, 80, "▀", [0x00, 0x08, 0x08, 0x04])
     # Rows 14-22: where to send the file. Columns 20-21 of row 14 take the abbreviation.
     notes = [
         (13, "   ..., this file [  -zul.app] can be sent to any of tha council members or"),
         (14, "   ..., staff any which way you can, or via --"),
         (16, "        i) email: apply@zul.example.org ∙ council@zul.example.org"),
         (17, "       ii) irc: #zul on irc.example.net ∙ ask kRoMe or vapour"),
-        (18, "      iii) whq: the zul bar ∙ +1 555 0140 ∙ zul-bbs.example.org"),
+        (18, "      iii) whq: the zul bar ∙ +1 555 0140 ∙ telnet bbs.zul.example.org"),
         (20, "   ..., please keep in mind to include at least 3 samples of your best work"),
         (21, "   ..., for tha position you are applying for...  .    ."),
     ]
@@ -381,10 +412,20 @@ def final_screen():
         c.put(0, y, text, 0x07)
         if text.startswith("   ...,"):
             c.put(3, y, "...,", 0x08)
+        else:
+            number = text.index(")") + 1
+            c.put(0, y, text[:number], 0x0C)
+            colon = text.index(":")
+            c.put(number + 1, y, text[number + 1:colon + 1], 0x0E)
+            for i, ch in enumerate(text):
+                if ch == "∙":
+                    c.put(i, y, ch, 0x04)
     c.put(18, 13, "[", 0x08)
     c.put(19, 13, "  ", 0x07)
-    c.put(21, 13, "-zul.app", 0x0F)
+    c.put(21, 13, "-zul.app", 0x07)
     c.put(29, 13, "]", 0x08)
+    fade_bar(c, 0, 22, 80, "─", [0x00, 0x08, 0x04])
+    c.put(64, 24, "zUl ∙ 1996", 0x08)
     return c
 
 
