@@ -124,6 +124,32 @@ TEST_F(AppgenTest, ArtistKindMenuShowsTheHintAndTheTags) {
   EXPECT_EQ(screen::ReadCell(30, 22).attribute, 0x1F);  // lit
 }
 
+// The opening pulse takes 500 ms and lighting an entry 275 ms; every key then costs the unlighting
+// (200 ms, in the artist menu 100 ms more to dim it) before the next lighting.
+TEST_F(AppgenTest, EveryMenuKeyCostsItsAnimation) {
+  const struct {
+    bool artist_menu;
+    const char* keys;
+    double ms;
+  } cases[] = {
+      {false, "", 775},       {false, "<Down>", 1250},         {false, "x<Up>", 1725},
+      {true, "", 775},        {true, "<Down>", 1350},          {true, "<Space>", 1050},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.artist_menu ? "artist " : "position ") + c.keys);
+    Start(c.keys);
+    const testing_support::RunResult result = Run([&] {
+      if (c.artist_menu) {
+        appgen::ArtistKindMenu();
+      } else {
+        appgen::PositionMenu();
+      }
+    });
+    ASSERT_TRUE(result.ended);  // waiting for the next key
+    EXPECT_NEAR(now_ms(), c.ms, 2.0);
+  }
+}
+
 // ---- the pages and their answers ------------------------------------------------------------------------
 
 TEST_F(AppgenTest, EachCodeBringsItsPages) {

@@ -284,13 +284,17 @@ done
 # shared answers carry over (the save check passes at once with F10), the ascii one is not written.
 full_answers
 keys="<Enter>$(menu_keys 6)$(general_keys)$(fill S 1 10)$(keys_of "${A[1]}")<Esc>"
-keys+="$(menu_keys 4)<dump $work/pass2.txt><F10>y<Enter><shot $work/final.png><Enter>"
+keys+="$(menu_keys 4)<dump $work/pass2.txt><F10>y<Enter><wait 14000><dump $work/final.txt><Enter>"
 run back back 0 -- "$keys"
 check_file back back/NX-zul.app 4
 # On the new pass a field shows its earlier answer only once the cursor is in it.
 [[ "$(row pass2.txt 8)" == *"nyx"* ]] || fail "the field entered does not show its answer"
 [[ "$(row pass2.txt 9)" != *"nyx|zul"* && "$(row pass2.txt 9)" == *"·····"* ]] ||
   fail "a field not entered shows its answer: $(row pass2.txt 9)"
+# The final screen names the file with the abbreviation in columns 20-21 of row 14.
+[ "$(row final.txt 14 | cut -c19-30)" = "[NX-zul.app]" ] ||
+  fail "the final screen's file name line: $(row final.txt 14)"
+grep -q "(anykey)" final.txt || fail "the final screen does not wait for a key"
 
 # ---- a refused save, a declined one, Page Up on page 1, F10 ---------------------------------------------
 keys="<Enter>$(menu_keys 3)<PgUp><F10>$(general_keys)$(fill V 1 9)$(keys_of "${V[10]}")"
@@ -334,7 +338,17 @@ expected_frames=$((416 + (1360 + 240 + 500 + 275) * 70087 / 1000000))
   fail "prompt to menu took $frames frames, not $expected_frames + 0..2"
 
 # ---- Esc in the first menu: the closing screen, no file ----------------------------------------------
-run quit quit 0 -- "<Enter><Esc>"
+run quit quit 0 --wav="$work/quit.wav" -- "<Enter><Esc>"
+run quiet quit 0 -- "<Enter><Esc>"
+cmp -s quit-end.vram quiet-end.vram || fail "the run with sound ends otherwise than the silent one"
+# The music plays from the intro on and fades out over the closing screen: its last 5 s are silent.
+seconds() {  # seconds WAV FROM COUNT: the bytes of sound in COUNT seconds from FROM that are not 0
+  dd if="$1" bs=88200 skip="$2" count="$3" 2>/dev/null | tr -d '\0' | wc -c
+}
+quit_seconds=$((($(stat -c %s quit.wav) - 44) / 88200))
+[ "$(seconds quit.wav 5 5)" -gt 100000 ] || fail "no music in the intro"
+[ "$(dd if=quit.wav bs=1 skip=$((44 + (quit_seconds - 5) * 88200)) 2>/dev/null | tr -d '\0' |
+     wc -c)" = 0 ] || fail "sound after the fade over the closing screen"
 [ -z "$(ls quit)" ] || fail "Esc in the menu wrote $(ls quit)"
 [ "$(row quit-end.txt 2)" = "        zUl - zero underground lightworks Application Generator version2        " ] ||
   fail "the closing title: $(row quit-end.txt 2)"
