@@ -122,7 +122,9 @@ constexpr std::string_view kGeneratorLine =
 static_assert(kGeneratorLine.size() == 70);
 constexpr std::string_view kAnswerIndent = "    ";
 // 79 characters of horizontal line with a dash near each end.
-std::string Separator() { return "\xC4-" + std::string(74, '\xC4') + "-\xC4\xC4"; }
+std::string Separator() {
+  return "\xC4-" + std::string(74, '\xC4') + "-\xC4\xC4";
+}
 
 // The position line's text for the chosen code.
 pc::ShortString<255> PositionText(uint8_t code, const AnswerStore& answers) {
@@ -281,7 +283,8 @@ void WriteApplication() {
   WriteGeneral(out, answers);
   const auto shared = [&](int n) { return answers.Shared(n).view(); };
   if (HasAnsi(code)) WriteSection(out, kAnsiSection, shared);
-  if (HasAscii(code)) WriteSection(out, kAsciiSection, [&](int n) { return answers.Ascii(n).view(); });
+  if (HasAscii(code))
+    WriteSection(out, kAsciiSection, [&](int n) { return answers.Ascii(n).view(); });
   if (HasVga(code)) WriteSection(out, kVgaSection, [&](int n) { return answers.Vga(n).view(); });
   if (IsModder(code)) WriteModder(out, answers);
   if (IsMusician(code)) WriteSection(out, kMusicianSection, shared);

@@ -26,7 +26,7 @@ bool HasVga(uint8_t code);
 bool IsModder(uint8_t code);
 bool IsMusician(uint8_t code);
 
-// ---- the answers ---------------------------------------------------------------------------------
+// ---- the answers --------------------------------------------------------------------------------
 inline constexpr int kGeneralAnswers = 21;
 inline constexpr int kSharedAnswers = 10;
 inline constexpr int kAsciiAnswers = 9;
@@ -55,7 +55,7 @@ struct AnswerStore {
   const PositionAnswer& Vga(int n) const { return vga_slots.at(static_cast<size_t>(n - 1)); }
 };
 
-// ---- the question pages --------------------------------------------------------------------------
+// ---- the question pages -------------------------------------------------------------------------
 enum class PageKind : uint8_t { General, GeneralII, Ansi, Ascii, Vga, Modder, Musician };
 
 // Where a field is drawn: "(" or "[" at open_column, one dot per character from input_column,
@@ -126,7 +126,7 @@ struct Pages {
   PageKind CurrentKind() const { return kinds.at(static_cast<size_t>(current - 1)); }
 };
 
-// ---- the program's state ---------------------------------------------------------------------------
+// ---- the program's state ------------------------------------------------------------------------
 struct Appgen {
   uint8_t position_code = kShowMenu;
   AnswerStore answers;
@@ -144,7 +144,7 @@ uint8_t PositionMenu();
 // The tagged kinds folded into 1, 2, 3, 6, 7, 8 or 9; 27 after Esc.
 uint8_t ArtistKindMenu();
 
-// ---- the forms (forms.cpp) -------------------------------------------------------------------------
+// ---- the forms (forms.cpp) ----------------------------------------------------------------------
 void PreparePages();
 void ShowPage();
 void SetFieldGeometry();
@@ -162,7 +162,7 @@ bool RequiredAnswersGiven();
 pc::ShortString<79> ApplicationFileName();
 void WriteApplication();
 
-// ---- the run (program.cpp) ---------------------------------------------------------------------------
+// ---- the run (program.cpp) ----------------------------------------------------------------------
 void Intro();
 void FinalScreen();
 void ExitSequence();

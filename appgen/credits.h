@@ -29,7 +29,7 @@ inline constexpr std::string_view kClosingCreditLine =
     "      code by nullbyte \xFE art by kRoMe \xFE (c) 1996 zUl \xFE all rights reserved   ";
 static_assert(kClosingCreditLine.size() == 77);
 
-// ---- the application file ----------------------------------------------------------------------------
+// ---- the application file -----------------------------------------------------------------------
 // Lines 4-25: the group's logo, its three words spelled out on top, dotted lines trailing below.
 inline constexpr std::array<std::string_view, 22> kFileLogo = {
     "                                 z e r o",

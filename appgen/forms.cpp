@@ -35,16 +35,11 @@ constexpr Question kGeneralQuestions[] = {
 };
 
 constexpr Question kGeneralIIQuestions[] = {
-    {"Years BBSing", 8, kGeneralShape, true},
-    {"Years on Inet", 9, kGeneralShape, false},
-    {"Current Affilz", 11, kGeneralShape, false},
-    {"Past Affiliates", 13, kGeneralShape, false},
-    {"Board Name", 15, kGeneralShape, false},
-    {"Board Number", 16, kGeneralShape, false},
-    {"BBS Software", 17, kGeneralShape, false},
-    {"Board Specialty", 18, kGeneralShape, false},
-    {"Comments", 20, kGeneralShape, false},
-    {"", 21, kGeneralShape, false},
+    {"Years BBSing", 8, kGeneralShape, true},     {"Years on Inet", 9, kGeneralShape, false},
+    {"Current Affilz", 11, kGeneralShape, false}, {"Past Affiliates", 13, kGeneralShape, false},
+    {"Board Name", 15, kGeneralShape, false},     {"Board Number", 16, kGeneralShape, false},
+    {"BBS Software", 17, kGeneralShape, false},   {"Board Specialty", 18, kGeneralShape, false},
+    {"Comments", 20, kGeneralShape, false},       {"", 21, kGeneralShape, false},
 };
 
 constexpr Question kAnsiQuestions[] = {
@@ -123,13 +118,20 @@ constexpr PageTable kTables[] = {
 
 const screen::CrunchedScreen& StoredPage(PageKind kind) {
   switch (kind) {
-    case PageKind::General: return appgen_assets::kQuestionPage1;
-    case PageKind::GeneralII: return appgen_assets::kQuestionPage2;
-    case PageKind::Ansi: return appgen_assets::kAnsiPage;
-    case PageKind::Ascii: return appgen_assets::kAsciiPage;
-    case PageKind::Vga: return appgen_assets::kVgaPage;
-    case PageKind::Modder: return appgen_assets::kModderPage;
-    case PageKind::Musician: return appgen_assets::kMusicianPage;
+    case PageKind::General:
+      return appgen_assets::kQuestionPage1;
+    case PageKind::GeneralII:
+      return appgen_assets::kQuestionPage2;
+    case PageKind::Ansi:
+      return appgen_assets::kAnsiPage;
+    case PageKind::Ascii:
+      return appgen_assets::kAsciiPage;
+    case PageKind::Vga:
+      return appgen_assets::kVgaPage;
+    case PageKind::Modder:
+      return appgen_assets::kModderPage;
+    case PageKind::Musician:
+      return appgen_assets::kMusicianPage;
   }
   return appgen_assets::kQuestionPage1;
 }
@@ -143,7 +145,9 @@ void WriteAt(int column, int row, std::string_view text) {
   screen::Write(text);
 }
 
-std::string Number(int n) { return std::to_string(n); }
+std::string Number(int n) {
+  return std::to_string(n);
+}
 
 // ---- the status line, row 24 --------------------------------------------------------------------
 constexpr int kStatusRow = 24;
@@ -151,8 +155,8 @@ constexpr int kStatusRow = 24;
 void WriteStatusLine() {
   const Pages& pages = Program().pages;
   screen::SetTextAttr(15);
-  WriteAt(3, kStatusRow, pages.names.at(static_cast<size_t>(pages.current - 1)).str() +
-                             " Information     ");
+  WriteAt(3, kStatusRow,
+          pages.names.at(static_cast<size_t>(pages.current - 1)).str() + " Information     ");
   screen::SetTextAttr(8);
   WriteAt(29, kStatusRow, "[");
   screen::SetTextAttr(7);
@@ -187,12 +191,22 @@ bool IsNavigationCode(char c) {
 
 }  // namespace
 
-// ---- position codes and page sets ------------------------------------------------------------------
-bool HasAnsi(uint8_t code) { return code == 1 || code == 6 || code == 7 || code == 9; }
-bool HasAscii(uint8_t code) { return code == 2 || code == 6 || code == 8 || code == 9; }
-bool HasVga(uint8_t code) { return code == 3 || code == 7 || code == 8 || code == 9; }
-bool IsModder(uint8_t code) { return code == 4; }
-bool IsMusician(uint8_t code) { return code == 5; }
+// ---- position codes and page sets ---------------------------------------------------------------
+bool HasAnsi(uint8_t code) {
+  return code == 1 || code == 6 || code == 7 || code == 9;
+}
+bool HasAscii(uint8_t code) {
+  return code == 2 || code == 6 || code == 8 || code == 9;
+}
+bool HasVga(uint8_t code) {
+  return code == 3 || code == 7 || code == 8 || code == 9;
+}
+bool IsModder(uint8_t code) {
+  return code == 4;
+}
+bool IsMusician(uint8_t code) {
+  return code == 5;
+}
 
 const PageTable& TableOf(PageKind kind) {
   for (const PageTable& table : kTables) {
@@ -214,7 +228,7 @@ PageSet PagesFor(uint8_t code) {
   return set;
 }
 
-// ---- the pages ----------------------------------------------------------------------------------------
+// ---- the pages ----------------------------------------------------------------------------------
 void PreparePages() {
   Pages& pages = Program().pages;
   pages.current = 0;
@@ -271,12 +285,20 @@ void LoadAnswer() {
   const int n = program.pages.question;
   switch (program.pages.CurrentKind()) {
     case PageKind::General:
-    case PageKind::GeneralII: program.edit_buffer = program.answers.General(n).view(); break;
+    case PageKind::GeneralII:
+      program.edit_buffer = program.answers.General(n).view();
+      break;
     case PageKind::Ansi:
     case PageKind::Modder:
-    case PageKind::Musician: program.edit_buffer = program.answers.Shared(n).view(); break;
-    case PageKind::Ascii: program.edit_buffer = program.answers.Ascii(n).view(); break;
-    case PageKind::Vga: program.edit_buffer = program.answers.Vga(n).view(); break;
+    case PageKind::Musician:
+      program.edit_buffer = program.answers.Shared(n).view();
+      break;
+    case PageKind::Ascii:
+      program.edit_buffer = program.answers.Ascii(n).view();
+      break;
+    case PageKind::Vga:
+      program.edit_buffer = program.answers.Vga(n).view();
+      break;
   }
 }
 
@@ -285,12 +307,20 @@ void StoreAnswer() {
   const int n = program.pages.question;
   switch (program.pages.CurrentKind()) {
     case PageKind::General:
-    case PageKind::GeneralII: program.answers.General(n) = program.edit_buffer.view(); break;
+    case PageKind::GeneralII:
+      program.answers.General(n) = program.edit_buffer.view();
+      break;
     case PageKind::Ansi:
     case PageKind::Modder:
-    case PageKind::Musician: program.answers.Shared(n) = program.edit_buffer.view(); break;
-    case PageKind::Ascii: program.answers.Ascii(n) = program.edit_buffer.view(); break;
-    case PageKind::Vga: program.answers.Vga(n) = program.edit_buffer.view(); break;
+    case PageKind::Musician:
+      program.answers.Shared(n) = program.edit_buffer.view();
+      break;
+    case PageKind::Ascii:
+      program.answers.Ascii(n) = program.edit_buffer.view();
+      break;
+    case PageKind::Vga:
+      program.answers.Vga(n) = program.edit_buffer.view();
+      break;
   }
 }
 
@@ -305,12 +335,20 @@ bool RequiredAnswersGiven() {
       bool given = true;
       switch (table.kind) {
         case PageKind::General:
-        case PageKind::GeneralII: given = !answers.General(n).empty(); break;
+        case PageKind::GeneralII:
+          given = !answers.General(n).empty();
+          break;
         case PageKind::Ansi:
         case PageKind::Modder:
-        case PageKind::Musician: given = !answers.Shared(n).empty(); break;
-        case PageKind::Ascii: given = !answers.Ascii(n).empty(); break;
-        case PageKind::Vga: given = !answers.Vga(n).empty(); break;
+        case PageKind::Musician:
+          given = !answers.Shared(n).empty();
+          break;
+        case PageKind::Ascii:
+          given = !answers.Ascii(n).empty();
+          break;
+        case PageKind::Vga:
+          given = !answers.Vga(n).empty();
+          break;
       }
       if (!given) return false;
     }
@@ -364,8 +402,12 @@ void FormLoop() {
       case screen::navigation::kEscape:
         program.position_code = kShowMenu;
         return;
-      case screen::navigation::kUp: --pages.question; break;
-      case screen::navigation::kDown: ++pages.question; break;
+      case screen::navigation::kUp:
+        --pages.question;
+        break;
+      case screen::navigation::kDown:
+        ++pages.question;
+        break;
       case screen::navigation::kPageUp:
         if (pages.current > 1) {
           --pages.current;
@@ -380,8 +422,12 @@ void FormLoop() {
           ResetPageQuestion();
         }
         break;
-      case screen::navigation::kSave: done = SaveCheck(); break;
-      default: ++pages.question; break;  // Enter or another key
+      case screen::navigation::kSave:
+        done = SaveCheck();
+        break;
+      default:
+        ++pages.question;
+        break;  // Enter or another key
     }
     // Up from the first question of General II goes back to page 1.
     if (pages.current == 2 && pages.question < 12) pages.question = 0;

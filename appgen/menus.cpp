@@ -44,7 +44,9 @@ static_assert(kTagHint.size() == 27);
 // The weight of each artist kind in the tag sum.
 constexpr std::array<int, kEntries> kKindWeights = {8, 16, 32};
 
-int EntryRow(int entry) { return kFirstEntryRow + entry - 1; }
+int EntryRow(int entry) {
+  return kFirstEntryRow + entry - 1;
+}
 
 void WriteAt(int column, int row, std::string_view text) {
   screen::GotoXY(column, row);
@@ -89,14 +91,22 @@ int MoveEntry(int entry, uint8_t key) {
 
 uint8_t FoldKinds(int tag_sum) {
   switch (tag_sum) {
-    case 8: return 1;
-    case 16: return 2;
-    case 32: return 3;
-    case 24: return 6;
-    case 40: return 7;
-    case 48: return 8;
-    case 56: return 9;
-    default: return kShowMenu;
+    case 8:
+      return 1;
+    case 16:
+      return 2;
+    case 32:
+      return 3;
+    case 24:
+      return 6;
+    case 40:
+      return 7;
+    case 48:
+      return 8;
+    case 56:
+      return 9;
+    default:
+      return kShowMenu;
   }
 }
 
@@ -137,7 +147,9 @@ uint8_t PositionMenu() {
   screen::HideCursor();
   WriteAt(kHintColumn, kHintRow, std::string_view("                           "));
   OpeningPulse(kPositionEntries);
-  const auto entry_text = [](int entry) { return kPositionEntries[static_cast<size_t>(entry - 1)]; };
+  const auto entry_text = [](int entry) {
+    return kPositionEntries[static_cast<size_t>(entry - 1)];
+  };
   int entry = 1;
   uint8_t key = 0;
   do {

@@ -99,8 +99,7 @@ TEST_F(AppgenFileTest, ThePositionLineAndTheSectionsFollowTheCode) {
       {8, "[ ARTIST: ascii/vga ]", {kAsciiHeader, kVgaHeader}},
       {9, "[ ARTIST: ansi/ascii/vga ]", {kAnsiHeader, kAsciiHeader, kVgaHeader}},
   };
-  const std::string all[] = {kAnsiHeader, kAsciiHeader, kVgaHeader, kModderHeader,
-                             kMusicianHeader};
+  const std::string all[] = {kAnsiHeader, kAsciiHeader, kVgaHeader, kModderHeader, kMusicianHeader};
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.code));
     const std::vector<std::string> lines = Write(c.code);
@@ -149,7 +148,7 @@ TEST_F(AppgenFileTest, TheBannerHasItsLogoCreditsAndDots) {
 TEST_F(AppgenFileTest, OptionalGeneralAnswersBringTheirLinesOnlyWhenGiven) {
   // Nothing optional answered: no webpage line, no board block, no comments.
   Answers().General(17) = std::string_view("+1 555 0199");  // a board number without a name
-  Answers().General(21) = std::string_view("second");     // a second comment without a first
+  Answers().General(21) = std::string_view("second");       // a second comment without a first
   std::vector<std::string> lines = Write(1);
   int email = Find(lines, "    Email Address: ");
   ASSERT_GE(email, 0);
@@ -170,12 +169,12 @@ TEST_F(AppgenFileTest, OptionalGeneralAnswersBringTheirLinesOnlyWhenGiven) {
   email = Find(lines, "    Email Address: ");
   EXPECT_EQ(lines[static_cast<size_t>(email + 1)], "     Home Webpage: http://example.org/~xy");
   past = Find(lines, "  Past Affiliates: ");
-  EXPECT_EQ(Slice(lines, past, 11),
-            (std::vector<std::string>{
-                "  Past Affiliates: ", "", "       Board Name: the dark side",
-                "     Board Number: +1 555 0199", "     BBS Software: Renegade",
-                "  Board Specialty: ansi", "", "         Comments: first", "                 : second",
-                "", ""}));
+  EXPECT_EQ(
+      Slice(lines, past, 11),
+      (std::vector<std::string>{"  Past Affiliates: ", "", "       Board Name: the dark side",
+                                "     Board Number: +1 555 0199", "     BBS Software: Renegade",
+                                "  Board Specialty: ansi", "", "         Comments: first",
+                                "                 : second", "", ""}));
 }
 
 TEST_F(AppgenFileTest, PositionCommentsAndTheModdersSecondLineAreWrittenWhenGiven) {
@@ -213,8 +212,9 @@ TEST_F(AppgenFileTest, TheFileIsNamedAfterTheAbbreviationAndReplacesAnOldOne) {
   Answers().General(3) = std::string_view("X");
   const std::vector<std::string> lines = Write(2);
   EXPECT_EQ(appgen::ApplicationFileName(), std::string_view("X-zul.app"));
-  EXPECT_TRUE(Has(lines, "   ..., this file [X-zul.app] can be sent to any of tha council members "
-                         "or"));
+  EXPECT_TRUE(Has(lines,
+                  "   ..., this file [X-zul.app] can be sent to any of tha council members "
+                  "or"));
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(scratch_.path())) {
     names.push_back(entry.path().filename().string());

@@ -54,17 +54,22 @@ class AppgenTest : public MachineTest {
   }
 };
 
-// ---- the menus -----------------------------------------------------------------------------------------
+// ---- the menus ----------------------------------------------------------------------------------
 
 TEST_F(AppgenTest, PositionMenuReturnsTheEntryPlusTwoOr255) {
   const struct {
     const char* keys;
     int code;
   } cases[] = {
-      {"<Enter>", 3},          {"<Down><Enter>", 4}, {"<Down><Down><Enter>", 5},
-      {"<Up><Enter>", 5},      {"<Down><Down><Down><Enter>", 3},
-      {"P<Enter>", 4},         {"H<Enter>", 5},  // the letters are the arrows' scan codes
-      {"x<Space><Enter>", 3},  {"<Down><Esc>", 255},
+      {"<Enter>", 3},
+      {"<Down><Enter>", 4},
+      {"<Down><Down><Enter>", 5},
+      {"<Up><Enter>", 5},
+      {"<Down><Down><Down><Enter>", 3},
+      {"P<Enter>", 4},
+      {"H<Enter>", 5},  // the letters are the arrows' scan codes
+      {"x<Space><Enter>", 3},
+      {"<Down><Esc>", 255},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
@@ -132,8 +137,8 @@ TEST_F(AppgenTest, EveryMenuKeyCostsItsAnimation) {
     const char* keys;
     double ms;
   } cases[] = {
-      {false, "", 775},       {false, "<Down>", 1250},         {false, "x<Up>", 1725},
-      {true, "", 775},        {true, "<Down>", 1350},          {true, "<Space>", 1050},
+      {false, "", 775}, {false, "<Down>", 1250}, {false, "x<Up>", 1725},
+      {true, "", 775},  {true, "<Down>", 1350},  {true, "<Space>", 1050},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.artist_menu ? "artist " : "position ") + c.keys);
@@ -150,7 +155,7 @@ TEST_F(AppgenTest, EveryMenuKeyCostsItsAnimation) {
   }
 }
 
-// ---- the pages and their answers ------------------------------------------------------------------------
+// ---- the pages and their answers ----------------------------------------------------------------
 
 TEST_F(AppgenTest, EachCodeBringsItsPages) {
   using appgen::PageKind;
@@ -261,10 +266,10 @@ TEST_F(AppgenTest, TheSaveCheckWantsEverySignificantAnswer) {
     std::string slot;
     bool refused;
   } cases[] = {
-      {1, "g1", true},  {1, "g2", false}, {1, "g3", true},  {1, "g10", true}, {1, "g11", false},
-      {1, "g12", true}, {1, "g13", false}, {1, "g21", false}, {1, "s8", true}, {1, "s9", false},
-      {4, "s8", true},  {5, "s1", true},  {1, "a1", false}, {2, "a7", true}, {2, "a8", false},
-      {2, "s1", false}, {3, "v8", true},  {3, "v10", false}, {6, "a1", true}, {8, "s1", false},
+      {1, "g1", true},  {1, "g2", false},  {1, "g3", true},   {1, "g10", true}, {1, "g11", false},
+      {1, "g12", true}, {1, "g13", false}, {1, "g21", false}, {1, "s8", true},  {1, "s9", false},
+      {4, "s8", true},  {5, "s1", true},   {1, "a1", false},  {2, "a7", true},  {2, "a8", false},
+      {2, "s1", false}, {3, "v8", true},   {3, "v10", false}, {6, "a1", true},  {8, "s1", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.code) + " " + c.slot);
@@ -272,10 +277,18 @@ TEST_F(AppgenTest, TheSaveCheckWantsEverySignificantAnswer) {
     Program().position_code = c.code;
     const int n = std::stoi(c.slot.substr(1));
     switch (c.slot[0]) {
-      case 'g': Answers().General(n) = std::string_view(); break;
-      case 's': Answers().Shared(n) = std::string_view(); break;
-      case 'a': Answers().Ascii(n) = std::string_view(); break;
-      default: Answers().Vga(n) = std::string_view(); break;
+      case 'g':
+        Answers().General(n) = std::string_view();
+        break;
+      case 's':
+        Answers().Shared(n) = std::string_view();
+        break;
+      case 'a':
+        Answers().Ascii(n) = std::string_view();
+        break;
+      default:
+        Answers().Vga(n) = std::string_view();
+        break;
     }
     EXPECT_EQ(appgen::RequiredAnswersGiven(), !c.refused);
   }
