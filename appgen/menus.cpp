@@ -2,6 +2,7 @@
 // for artists the kinds, tagged with the space bar. Every key press costs the entry's lighting
 // animation (275 ms) before the next key is read.
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "appgen/appgen.h"
@@ -145,7 +146,7 @@ void MenuItemHighlight(std::string_view text, int column, int row, bool unlight)
 
 uint8_t PositionMenu() {
   screen::HideCursor();
-  WriteAt(kHintColumn, kHintRow, std::string_view("                           "));
+  WriteAt(kHintColumn, kHintRow, std::string(kTagHint.size(), ' '));  // erases the hint
   OpeningPulse(kPositionEntries);
   const auto entry_text = [](int entry) {
     return kPositionEntries[static_cast<size_t>(entry - 1)];
