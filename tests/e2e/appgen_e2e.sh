@@ -399,4 +399,31 @@ expect_error fulldisk 101
 [ "$(od -An -tx1 -j 44 fulldisk.wav | tr -d ' \n' | tr -d 0 | wc -c)" -gt 0 ] ||
   fail "the music was not heard"
 
+# ---- any keys at all ------------------------------------------------------------------------------
+# Thousands of keys drawn from everything a keyboard gives (but Esc, which would leave for the
+# menu), typed into the pages of three positions: the run ends in one of its specified ways (the
+# script used up, a save with an abbreviation DOS refuses), never in a crash or a hang.
+RANDOM=1996
+named=("<Enter>" "<Bksp>" "<Tab>" "<Space>" "<Up>" "<Down>" "<Left>" "<Right>" "<PgUp>" "<PgDn>"
+       "<Home>" "<End>" "<Ins>" "<Del>" "<F1>" "<F10>" "<Ctrl-A>" "<Ctrl-B>" "<Ctrl-C>" "y")
+for code in 9 4 5; do
+  keys="<Enter>$(menu_keys $code)"
+  for ((i = 0; i < 3000; i++)); do
+    case $((RANDOM % 4)) in
+      0) keys+=${named[RANDOM % ${#named[@]}]} ;;
+      1) printf -v key '<0x%02X>' $(((RANDOM % 255 + 28) % 256)); keys+=$key ;;  # not 27
+      *) keys+=$(printf "\\x$(printf %x $((97 + RANDOM % 26)))") ;;
+    esac
+  done
+  set +e
+  (mkdir -p "keys$code" && cd "keys$code" &&
+     "$appgen" --display=none --max-seconds=7200 --keys="$keys" 2>"$work/keys$code.err")
+  status=$?
+  set -e
+  case $status in
+    0 | 3 | 250) ;;
+    *) fail "random keys for code $code: status $status: $(tail -n 2 "keys$code.err")" ;;
+  esac
+done
+
 echo "appgen end-to-end: ok"
