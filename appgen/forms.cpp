@@ -425,9 +425,9 @@ void FormLoop() {
       case screen::navigation::kSave:
         done = SaveCheck();
         break;
-      default:
+      default:  // Enter, or a key that ended the edit without a code
         ++pages.question;
-        break;  // Enter or another key
+        break;
     }
     // Up from the first question of General II goes back to page 1.
     if (pages.current == 2 && pages.question < 12) pages.question = 0;
