@@ -340,6 +340,11 @@ expected_frames=$((416 + (1360 + 240 + 500 + 275) * 70087 / 1000000))
 # ---- Esc in the first menu: the closing screen, no file ----------------------------------------------
 run quit quit 0 --wav="$work/quit.wav" -- "<Enter><Esc>"
 run quiet quit 0 -- "<Enter><Esc>"
+# Esc in the artist menu goes back to the first menu (its hint erased), and Esc there leaves.
+run back-out quit 0 -- "<Enter><Enter><Space><Esc><wait 2000><dump $work/first-menu.txt><Esc>"
+[ "$(row first-menu.txt 19 | cut -c27-53)" = "$(printf '%27s' '')" ] ||
+  fail "the artist menu's hint stands in the first menu: $(row first-menu.txt 19)"
+[[ "$(row first-menu.txt 21)" == *"     a r t i s t     "* ]] || fail "the first menu is not back"
 cmp -s quit-end.vram quiet-end.vram || fail "the run with sound ends otherwise than the silent one"
 # The music plays from the intro on and fades out over the closing screen: its last 5 s are silent.
 seconds() {  # seconds WAV FROM COUNT: the bytes of sound in COUNT seconds from FROM that are not 0
