@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <sstream>
 #include <variant>
 
 #include "platform/audio/mixer.h"
+#include "platform/audio/sound.h"
 #include "platform/audio/wav_writer.h"
 #include "platform/cp437.h"
 #include "platform/dos.h"
@@ -125,6 +127,17 @@ void ReportRunError(int code, ErrorAddress address) {
   std::fprintf(stderr, "%s\n", line);
 }
 
+// The music kit gives the timer tick back at every end of a program, as Done does: a program that
+// ends without calling it (a run-time error, Halt) would otherwise leave its song looping on
+// under the last screen.
+void ReleaseMusicKit() {
+  Machine& machine = CurrentMachine();
+  SoundHardware& sound = machine.sound();
+  sound.CatchUp(machine.now_ns(), true);
+  std::lock_guard<std::mutex> lock(sound.mixer().mutex());
+  if (sound.music().playing() || sound.music().fading()) sound.music().Done();
+}
+
 }  // namespace
 
 int FinishProgram() {
@@ -139,6 +152,7 @@ int FinishProgram() {
       // Halt or a run-time error inside a handler: the chain goes on with the new state.
     }
   }
+  ReleaseMusicKit();
   if (runtime.error_address) ReportRunError(runtime.exit_code, *runtime.error_address);
   return runtime.exit_code;
 }

@@ -18,7 +18,8 @@ int RunDosProgram(int argc, const char* const* argv, const ProgramInfo& info, Pr
 
 // Ends a program the way the runtime does: the exit handlers run in turn (each may install
 // another or change the exit code and error address), then a run-time error left standing is
-// reported as "Runtime error N at SSSS:OOOO." Returns the exit code. Used by RunDosProgram.
+// reported as "Runtime error N at SSSS:OOOO." A song the program left playing is stopped there,
+// as the music kit's Done would. Returns the exit code. Used by RunDosProgram.
 int FinishProgram();
 
 }  // namespace pc

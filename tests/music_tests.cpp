@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/audio/sound.h"
+#include "platform/entry.h"
 #include "platform/frame_clock.h"
 #include "platform/machine.h"
 #include "tests/hsc_test_modules.h"
@@ -151,6 +152,31 @@ TEST_F(MusicTest, DoneSilencesAtOnceAlsoWhileFading) {
     const std::vector<int16_t>& heard = Heard();
     EXPECT_GT(Rms(heard, done - 1000, done), 200.0) << fading;
     EXPECT_TRUE(Silent(heard, done, heard.size())) << fading;
+  }
+}
+
+// A program that never calls Done (a run-time error ends it, playing or fading) is silenced by
+// the runtime's exit, so no song loops on under the report left standing.
+TEST_F(MusicTest, TheRuntimesExitSilencesASongLeftPlaying) {
+  for (const bool fading : {false, true}) {
+    Boot(true);
+    TestModule song = SteadyTone();
+    player.Init(0);
+    player.SetData(song.data());
+    player.Start();
+    pc::Delay(1000);
+    if (fading) player.FadeOut();
+    pc::Delay(500);
+    const size_t end = NowFrame();
+    try {
+      pc::RunError(101, {0x0001, 0x0002});
+    } catch (const pc::ProgramEnd&) {
+    }
+    EXPECT_EQ(pc::FinishProgram(), 101);
+    pc::Delay(1000);  // the last screen stands; the clock goes on
+    const std::vector<int16_t>& heard = Heard();
+    EXPECT_GT(Rms(heard, end - 1000, end), 200.0) << fading;
+    EXPECT_TRUE(Silent(heard, end, heard.size())) << fading;
   }
 }
 
