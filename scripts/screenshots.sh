@@ -54,8 +54,8 @@ shoot appform-form appform/appform "$scratch" "x<wait 1500>Zeus<Enter>Jon Doe<En
 # artview: the sample pack's list (C: is the pack, so no host path shows), the bar on a drawing.
 shoot artview-list artview/artview "$pack" "<wait 2500><Down><Down><Down><wait 500>" "--drive=C:$pack"
 
-# artview: TOWER.ANS, the tallest drawing, previewed in 320x200: F2 narrows the list to it.
-shoot artview-preview artview/artview "$pack" "<wait 2500><F2>T*.*<Enter><Down><F3><Enter><wait 3000>" \
+# artview: SEADIVE.ANS, shades and all, previewed in 320x200: F2 narrows the list to it.
+shoot artview-preview artview/artview "$pack" "<wait 2500><F2>SE*.*<Enter><Down><F3><Enter><wait 3000>" \
   "--drive=C:$pack"
 
 # packview: the main screen after the start-up show, with the hit_a_key prompt shimmering.
