@@ -338,8 +338,10 @@ expected_frames=$((416 + (1360 + 240 + 500 + 275) * 70087 / 1000000))
   fail "prompt to menu took $frames frames, not $expected_frames + 0..2"
 
 # ---- Esc in the first menu: the closing screen, no file ----------------------------------------------
-run quit quit 0 --wav="$work/quit.wav" -- "<Enter><Esc>"
-run quiet quit 0 -- "<Enter><Esc>"
+# C: is the run's own folder, so the prompt typed on the closing screen (and with it the time the
+# screen takes, and the cursor's blink phase at the end) does not depend on where the tests run.
+run quit quit 0 --wav="$work/quit.wav" "--drive=C:$work/quit" -- "<Enter><Esc>"
+run quiet quit 0 "--drive=C:$work/quit" -- "<Enter><Esc>"
 # Esc in the artist menu goes back to the first menu (its hint erased), and Esc there leaves.
 run back-out quit 0 -- "<Enter><Enter><Space><Esc><wait 2000><dump $work/first-menu.txt><Esc>"
 [ "$(row first-menu.txt 19 | cut -c27-53)" = "$(printf '%27s' '')" ] ||
@@ -358,7 +360,7 @@ quit_seconds=$((($(stat -c %s quit.wav) - 44) / 88200))
 [ "$(row quit-end.txt 2)" = "        zUl - zero underground lightworks Application Generator version2        " ] ||
   fail "the closing title: $(row quit-end.txt 2)"
 [[ "$(row quit-end.txt 4)" == *"code by nullbyte"* ]] || fail "the credit line: $(row quit-end.txt 4)"
-[[ "$(row quit-end.txt 6)" == "C:"*">"* ]] || fail "the prompt line: $(row quit-end.txt 6)"
+[ "$(row quit-end.txt 6)" = "C:\\>$(printf "%76s" "")" ] || fail "the prompt line: $(row quit-end.txt 6)"
 grep -q "^ended with status 0 " quit.err || fail "quit: $(tail -1 quit.err)"
 # The cursor (scan lines 13-14 of its cell) stands in column 1 of row 5.
 if command -v convert >/dev/null; then
