@@ -379,6 +379,20 @@ TEST_F(ArtviewPreviewTest, ThePreviewScrollsInStepsOfFiveAndEndsInTextMode) {
   }
 }
 
+TEST_F(ArtviewPreviewTest, ThePreviewTakesColoursOneToFifteenAsTheTextScreenShowsThem) {
+  BootWith("<Esc>");
+  // Brown is DAC entry 20 and light blue entry 57 on the text screen, not 6 and 9.
+  screen::WriteDacColour(20, 1, 2, 3);
+  screen::WriteDacColour(6, 60, 60, 60);
+  screen::WriteDacColour(57, 4, 5, 6);
+  const uint16_t handle = artview::XmsAllocate(626);
+  artview::PreviewTextArt(160, 1, artview::kMode320x200, handle);
+  const artview::Preview& p = artview::ThePreview();
+  EXPECT_EQ(p.preview_palette[6], (artview::Rgb{1, 2, 3}));
+  EXPECT_EQ(p.preview_palette[9], (artview::Rgb{4, 5, 6}));
+  EXPECT_EQ(p.preview_palette[0], (artview::Rgb{0, 0, 0}));
+}
+
 TEST_F(ArtviewPreviewTest, DrawnPageIsCentredAndRowsPastTheEndKeepTheirPixels) {
   std::string art = Esc("41m") + std::string(80, ' ') + Esc("44m") + std::string(80, ' ');
   ASSERT_EQ(Render(art), 3);  // the last wrap reaches row 3
