@@ -11,7 +11,9 @@ namespace {
 constexpr uint32_t kBytesPerKb = 1024;
 // Where the pool of blocks starts in the physical address space: 1 MB, after the HMA.
 constexpr uint32_t kPoolAddress = 0x100000 + kXmsHmaKb * kBytesPerKb;
-// A far call into the driver, and its copy loop.
+// An int 2Fh call and a far call into the driver. A move is charged for its copy loop only
+// (80 MB/s, whole 16-byte runs): the call and a short copy are the CPU's own work, which the
+// clock does not charge, so a program moving 2 bytes per cell is not slowed to a crawl.
 constexpr int64_t kCallNs = 1'000;
 constexpr int64_t kMoveNsPer16Bytes = 200;
 
@@ -233,12 +235,13 @@ FarPointer EntryPoint() {
 Registers Call(FarPointer entry, Registers registers, const MoveStruct* move) {
   Machine& machine = CurrentMachine();
   machine.NoteIo();
-  machine.Spend(kCallNs);
+  const bool is_move = registers.ax >> 8 == kMove;
+  if (!is_move) machine.Spend(kCallNs);
   // A call anywhere but the driver's entry point is answered as "not implemented" rather than
   // jumping into whatever lies there.
   if (!machine.xms().installed() || entry != kXmsEntryPoint) return {0, kNotImplemented, 0};
   const Registers result = machine.xms().Call(registers, move);
-  if (registers.ax >> 8 == kMove && result.ax == 1) {
+  if (is_move && result.ax == 1 && move->length >= 16) {
     machine.Spend(kMoveNsPer16Bytes * (move->length / 16));  // the driver's copy loop
   }
   return result;

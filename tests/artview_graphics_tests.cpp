@@ -118,12 +118,34 @@ TEST_F(ArtviewGraphicsTest, RendererTurnsBytesIntoCellsCursorAndLineCount) {
       {"ESC[5;10H", Esc("5;10H@"), 10, 5, 5, {}},
       {"ESC[0;0H", "ab\r\ncd" + Esc("0;0H@"), 1, 1, 2, {}},
       {"ESC[H changes nothing", "abc" + Esc("H@"), 4, 1, 1, {}},
+      {"a leading ; puts the first number into parameter 1", "abc" + Esc(";5H@"), 4, 5, 5, {}},
+      {"ESC[1J homes and erases nothing", "abc\r\nxy" + Esc("1J@"), 1, 1, 2, {{2, 1, 'b', 7}}},
+      {"ESC[3J does nothing", "abc" + Esc("3J@"), 4, 1, 1, {{1, 1, 'a', 7}}},
+      {"ESC[K erases to the row's end whatever its parameter",
+       "abcdef\r" + Esc("2C") + Esc("41m") + Esc("1K"),
+       0,
+       0,
+       1,
+       {{2, 1, 'b', 7}, {3, 1, ' ', 0x47}, {80, 1, ' ', 0x47}}},
+      {"ESC[s and ESC[u", "ab" + Esc("s") + "\r\n\n" + Esc("u@"), 3, 1, 3, {}},
+      {"= and the double quote open a parameter and move on: 5 is p2, 10 p3",
+       Esc("=3h") + Esc("\"5;10H@"),
+       5,
+       1,
+       1,
+       {}},
       {"C stops at the edge", Esc("78C") + Esc("3C@"), 80, 1, 2, {}},
       {"D stops at column 1", "a" + Esc("3D@"), 1, 1, 1, {}},
       {"A on row 1", Esc("A@"), 1, 1, 1, {}},
       {"B 99999 wraps to 34463 and stops at 2000", Esc("99999B@"), 1, 2000, 2000, {}},
       {"ESC[?7h changes nothing", Esc("?7h@"), 1, 1, 1, {}},
       {"ESC[?7l runs on to the next command", Esc("?7lxyzH@"), 7, 1, 1, {}},
+      {"two ESCs are two glyphs, and the [ after them text",
+       "\x1b\x1b[@",
+       4,
+       1,
+       1,
+       {{1, 1, 27, 7}, {2, 1, 27, 7}, {3, 1, '[', 7}}},
       {"ESC and a letter",
        "\x1b"
        "A@",
@@ -355,6 +377,20 @@ TEST_F(ArtviewPreviewTest, ThePreviewScrollsInStepsOfFiveAndEndsInTextMode) {
     EXPECT_EQ(pc::bios::GetVideoMode(), 3);
     EXPECT_FALSE(pc::DirectVideo());  // the console stays with the BIOS
   }
+}
+
+TEST_F(ArtviewPreviewTest, ThePreviewTakesColoursOneToFifteenAsTheTextScreenShowsThem) {
+  BootWith("<Esc>");
+  // Brown is DAC entry 20 and light blue entry 57 on the text screen, not 6 and 9.
+  screen::WriteDacColour(20, 1, 2, 3);
+  screen::WriteDacColour(6, 60, 60, 60);
+  screen::WriteDacColour(57, 4, 5, 6);
+  const uint16_t handle = artview::XmsAllocate(626);
+  artview::PreviewTextArt(160, 1, artview::kMode320x200, handle);
+  const artview::Preview& p = artview::ThePreview();
+  EXPECT_EQ(p.preview_palette[6], (artview::Rgb{1, 2, 3}));
+  EXPECT_EQ(p.preview_palette[9], (artview::Rgb{4, 5, 6}));
+  EXPECT_EQ(p.preview_palette[0], (artview::Rgb{0, 0, 0}));
 }
 
 TEST_F(ArtviewPreviewTest, DrawnPageIsCentredAndRowsPastTheEndKeepTheirPixels) {

@@ -2,6 +2,7 @@
 // point with registers and the move structure.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <numeric>
 #include <vector>
 
@@ -16,11 +17,15 @@ using testing_support::MachineTest;
 
 class XmsTest : public MachineTest {
  protected:
+  void SetUp() override {
+    MachineTest::SetUp();
+    entry_ = pc::xms::EntryPoint();
+  }
   Registers Call(uint8_t function, uint16_t dx = 0, uint16_t bx = 0,
                  const MoveStruct* move = nullptr) {
-    return pc::xms::Call(pc::xms::EntryPoint(), {static_cast<uint16_t>(function << 8), bx, dx},
-                         move);
+    return pc::xms::Call(entry_, {static_cast<uint16_t>(function << 8), bx, dx}, move);
   }
+  pc::xms::FarPointer entry_{};
   uint16_t Allocate(uint16_t kb) {
     const Registers result = Call(pc::xms::kAllocate, kb);
     EXPECT_EQ(result.ax, 1) << "error " << std::hex << result.bx;
@@ -126,6 +131,32 @@ TEST_F(XmsTest, MovesBetweenConventionalMemoryAndBlocksAndBetweenBlocks) {
             1);
   ASSERT_EQ(CopyFrom(b, 4, std::span(back).first(16)).ax, 1);
   EXPECT_EQ(std::vector<uint8_t>(back.begin(), back.begin() + 16), data);
+}
+
+// A renderer moves 2 bytes per cell, up to a hundred million times for a large file: a move
+// costs only its copy, so a person is not kept waiting; other calls cost a far call.
+TEST_F(XmsTest, AMoveCostsItsCopyAndOtherCallsAFarCall) {
+  const uint16_t handle = Allocate(1);
+  std::vector<uint8_t> row(160);
+  struct Case {
+    const char* what;
+    std::function<Registers()> call;
+    int64_t ns;
+  };
+  const std::vector<Case> cases = {
+      {"a 2-byte move", [&] { return CopyTo(handle, std::span(row).first(2), 0); }, 0},
+      {"a 14-byte move", [&] { return CopyTo(handle, std::span(row).first(14), 0); }, 0},
+      {"a 160-byte move", [&] { return CopyTo(handle, row, 0); }, 2'000},
+      {"a row back", [&] { return CopyFrom(handle, 160, row); }, 2'000},
+      {"the version", [&] { return Call(pc::xms::kGetVersion); }, 1'000},
+      {"query free memory", [&] { return Call(pc::xms::kQueryFree); }, 1'000},
+  };
+  for (const Case& c : cases) {
+    const int64_t before = machine_->now_ns();
+    const Registers result = c.call();
+    EXPECT_NE(result.ax, 0) << c.what;
+    EXPECT_EQ(machine_->now_ns() - before, c.ns) << c.what;
+  }
 }
 
 TEST_F(XmsTest, EveryBadRequestFailsWithItsErrorCodeAndChangesNothing) {

@@ -166,11 +166,12 @@ class Canvas:
             out.append("|" + "".join(keys[a] for a in row) + "|")
         return "\n".join(out) + "\n"
 
-    def to_ansi(self, cursor_moves=False, wrap_full_rows=False):
+    def to_ansi(self, cursor_moves=False, wrap_full_rows=True):
         """The canvas as an ANSI art file (CP437 bytes): SGR colours, a CR LF after each row
         with its trailing blanks left off. With cursor_moves, runs of blanks on black become
         ESC[nC. With wrap_full_rows, a row that fills all 80 columns ends without CR LF: the
-        cursor wraps to the next row by itself, as ANSI editors save such rows."""
+        cursor wraps to the next row by itself, as ANSI editors save such rows (a CR LF after
+        it would leave an empty row in every viewer)."""
         out = bytearray(b"\x1b[0m")
         state = [0x07]
 

@@ -453,7 +453,7 @@ PIECES = {
     "OLDSKOOL.ANS": lambda: old_school().to_ansi(),
     "FIRE.ANS": lambda: fire().to_ansi(),
     "PUMPKIN.ANS": lambda: pumpkin().to_ansi(),
-    "SEADIVE.ANS": lambda: sea_dive().to_ansi(wrap_full_rows=True),
+    "SEADIVE.ANS": lambda: sea_dive().to_ansi(),
     "SPECTRUM.ANS": lambda: spectrum().to_ansi(),
     "ZULINFO.ANS": lambda: info().to_ansi(),
     "EXTRA/ICE.ANS": lambda: ice().to_ansi(),
