@@ -591,26 +591,45 @@ TEST(PackviewScreensTest, TheStoredScreensLeaveTheProgramsPlacesFree) {
     const size_t offset = screen::CellOffset(column, row);
     return screen::Cell{cells[offset], cells[offset + 1]};
   };
-  // Main screen: rows 1-4 and 19 blank, the title in columns 35-50 of row 20 with three
-  // initials on green.
+  // Main screen: rows 1-4 and 19 blank, the logo of rows 5-18 in 2, 7, 8 and 10 with the tag
+  // in white, and row 20 the title itself in columns 35-50, its initials on green.
   for (int row : {1, 2, 3, 4, 19}) {
     for (int column = 1; column <= 80; ++column) {
       EXPECT_EQ(cell(kMainScreenCells, column, row).character, ' ') << column << "," << row;
     }
   }
-  int initials = 0;
+  int white = 0;
+  for (int row = 5; row <= 18; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const screen::Cell c = cell(kMainScreenCells, column, row);
+      if (c.character == ' ') continue;
+      EXPECT_TRUE(c.attribute == 2 || c.attribute == 7 || c.attribute == 8 ||
+                  c.attribute == 10 || c.attribute == 15)
+          << column << "," << row;
+      if (c.attribute == 15) ++white;
+    }
+  }
+  EXPECT_GT(white, 0);
+  std::string title;
+  std::string initials;
   for (int column = 1; column <= 80; ++column) {
     const screen::Cell c = cell(kMainScreenCells, column, 20);
     if (column < 35 || column > 50) {
       EXPECT_EQ(c.character, ' ') << column;
+    } else if (c.character != ' ' || !title.empty()) {
+      title += static_cast<char>(c.character);
     }
-    if (c.attribute == 0x2F) ++initials;
+    if (c.attribute == 0x2F) initials += static_cast<char>(c.character);
   }
-  EXPECT_EQ(initials, 3);
+  EXPECT_EQ(title.substr(0, title.find_last_not_of(' ') + 1), "ZUL ViEW 1.ob");
+  EXPECT_EQ(initials, "ZV1");
   // List screen: the browser writes columns 5-78 of rows 10-20; the frame stands beside them.
   for (int row = 10; row <= 20; ++row) {
     for (int column = 5; column <= 78; ++column) {
       EXPECT_EQ(cell(kListScreenCells, column, row).character, ' ') << column << "," << row;
+    }
+    for (int column = 4; column <= 78; ++column) {
+      EXPECT_EQ(cell(kListScreenCells, column, row).attribute, 0x07) << column << "," << row;
     }
     EXPECT_NE(cell(kListScreenCells, 3, row).character, ' ') << row;
     EXPECT_NE(cell(kListScreenCells, 79, row).character, ' ') << row;

@@ -42,7 +42,7 @@ for n in "3 ....Initializing Graphic Driver" "4 ....found SoundCard" \
          "5 ....Decrypting Config File" "6 ....Loading ZUL MainScreen"; do
   row "$work/boot.txt" "${n%% *}" | grep -q "^${n#* } *$" || fail "message row ${n%% *}"
 done
-row "$work/main.txt" 20 | grep -q "^ \{35\}ZUL  ViEW 1\.ob \{31\}$" || fail "main screen title"
+row "$work/main.txt" 20 | grep -q "^ \{35\}ZUL ViEW 1\.ob \{32\}$" || fail "main screen title"
 [ "$(row "$work/main.txt" 23)" = "$(printf '%29s' ''),, ...x(hit_a_key)x... ,,$(printf '%26s')" ] ||
   fail "prompt row: $(row "$work/main.txt" 23)"
 [ -z "$(sed -n '21,22p;24,25p' "$work/main.txt" | tr -d ' \n')" ] || fail "rows 21-25 not clear"
