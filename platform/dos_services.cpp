@@ -70,6 +70,23 @@ void OnOpenFile(int handle, const Where& where, DosCall&& call) {
   CheckIo(where);
 }
 
+// Reset and Rewrite: whatever the file held is closed, then open (the DOS open or create) gives
+// it a new handle; on failure the handle stays -1 and the error waits for the check.
+template <typename DosOpen>
+void Reopen(int& file_handle, const Where& where, DosOpen&& open) {
+  if (!ErrorPending()) {
+    if (file_handle >= 0) CallDos().Close(file_handle);
+    file_handle = -1;
+    int handle = -1;
+    if (const int error = open(CallDos(), handle); error != 0) {
+      Fail(RuntimeErrorOf(error));
+    } else {
+      file_handle = handle;
+    }
+  }
+  CheckIo(where);
+}
+
 // The buffer a text file works through: its own 128 bytes, or the program's (SetTextBuf).
 std::span<char> BufferOf(Text& file) {
   if (file.own_buffer != nullptr && file.own_buffer_size > 0) {
@@ -164,18 +181,8 @@ void Assign(File& file, std::string_view name) {
 }
 
 void Reset(File& file, Where where) {
-  if (!ErrorPending()) {
-    if (file.handle >= 0) CallDos().Close(file.handle);
-    file.handle = -1;
-    int handle = -1;
-    const int error = CallDos().OpenForReading(file.name, handle);
-    if (error != 0) {
-      Fail(RuntimeErrorOf(error));
-    } else {
-      file.handle = handle;
-    }
-  }
-  CheckIo(where);
+  Reopen(file.handle, where,
+         [&](Dos& dos, int& handle) { return dos.OpenForReading(file.name, handle); });
 }
 
 uint32_t FileSize(File& file, Where where) {
@@ -243,20 +250,11 @@ void SetTextBuf(Text& file, std::span<char> buffer) {
 
 void Rewrite(Text& file, Where where) {
   if (!ErrorPending()) {
-    if (file.handle >= 0) CallDos().Close(file.handle);
-    file.handle = -1;
     file.input = false;
     file.buffered = 0;
     file.position = 0;
-    int handle = -1;
-    const int error = CallDos().Create(file.name, handle);
-    if (error != 0) {
-      Fail(RuntimeErrorOf(error));
-    } else {
-      file.handle = handle;
-    }
   }
-  CheckIo(where);
+  Reopen(file.handle, where, [&](Dos& dos, int& handle) { return dos.Create(file.name, handle); });
 }
 
 void Write(Text& file, std::string_view text, Where where) {
@@ -335,20 +333,12 @@ std::optional<char> PeekByte(Text& file) {
 
 void Reset(Text& file, Where where) {
   if (!ErrorPending()) {
-    if (file.handle >= 0) CallDos().Close(file.handle);
-    file.handle = -1;
     file.input = true;
     file.buffered = 0;
     file.position = 0;
-    int handle = -1;
-    const int error = CallDos().OpenForReading(file.name, handle);
-    if (error != 0) {
-      Fail(RuntimeErrorOf(error));
-    } else {
-      file.handle = handle;
-    }
   }
-  CheckIo(where);
+  Reopen(file.handle, where,
+         [&](Dos& dos, int& handle) { return dos.OpenForReading(file.name, handle); });
 }
 
 bool Eof(Text& file, Where where) {
