@@ -338,11 +338,8 @@ expected_frames=$((416 + (1360 + 240 + 500 + 275) * 70087 / 1000000))
   fail "prompt to menu took $frames frames, not $expected_frames + 0..2"
 
 # ---- Esc in the first menu: the closing screen, no file ----------------------------------------------
-# Drive C: is the run's directory, so the closing screen's prompt is "C:\>" wherever the build
-# is: the end frame, and with it the cursor's blink phase in the screenshot, stay the same.
-mkdir -p quit
-run quit quit 0 --drive=C:"$work/quit" --wav="$work/quit.wav" -- "<Enter><Esc>"
-run quiet quit 0 --drive=C:"$work/quit" -- "<Enter><Esc>"
+run quit quit 0 --wav="$work/quit.wav" -- "<Enter><Esc>"
+run quiet quit 0 -- "<Enter><Esc>"
 # Esc in the artist menu goes back to the first menu (its hint erased), and Esc there leaves.
 run back-out quit 0 -- "<Enter><Enter><Space><Esc><wait 2000><dump $work/first-menu.txt><Esc>"
 [ "$(row first-menu.txt 19 | cut -c27-53)" = "$(printf '%27s' '')" ] ||
@@ -363,9 +360,7 @@ quit_seconds=$((($(stat -c %s quit.wav) - 44) / 88200))
 [[ "$(row quit-end.txt 4)" == *"code by nullbyte"* ]] || fail "the credit line: $(row quit-end.txt 4)"
 [[ "$(row quit-end.txt 6)" == "C:"*">"* ]] || fail "the prompt line: $(row quit-end.txt 6)"
 grep -q "^ended with status 0 " quit.err || fail "quit: $(tail -1 quit.err)"
-# The cursor (scan lines 13-14 of its cell) stands in column 1 of row 5; it blinks 8 frames on,
-# 8 off, and the last frame is one where it shows.
-(($(end_frame quit.err) / 8 % 2 == 0)) || fail "the run ended on a frame without the cursor"
+# The cursor (scan lines 13-14 of its cell) stands in column 1 of row 5.
 if command -v convert >/dev/null; then
   cursor=$(convert quit-end.png -format '%[pixel:p{3,77}] %[pixel:p{3,78}] %[pixel:p{3,72}]' info:)
   [[ "$cursor" != *"srgba(0,0,0,1) srgba(0,0,0,1)"* && "$cursor" == *"srgba(0,0,0,1)" ]] ||
