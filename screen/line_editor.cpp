@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "screen/cells.h"
 #include "screen/effects.h"
 #include "screen/text_screen.h"
 
@@ -35,6 +36,21 @@ std::optional<char> NavigationCode(uint8_t code) {
   }
 }
 
+// Writes one character of an answer at the cursor. The four codes the console acts on (beep,
+// backspace, line feed, carriage return) are shown as their glyphs, as the letter drop showed
+// them when they were typed: an answer holding one never moves the cursor out of its field or
+// writes over the fields around it.
+void WriteAnswerCharacter(char c) {
+  if (c == 7 || c == 8 || c == 10 || c == 13) {
+    const int x = WhereX();
+    const int y = WhereY();
+    cells::Put(x, y, static_cast<uint8_t>(c), TextAttr());
+    cells::CursorAfter(x, y);
+  } else {
+    Write(c);
+  }
+}
+
 void DeleteLastLetter(EditText& buffer) {
   const int x = WhereX();
   const int y = WhereY();
@@ -58,7 +74,7 @@ void TypeLetter(EditText& buffer, char letter, size_t max_length) {
   if (buffer.empty()) return;
   buffer[buffer.size() - 1] = letter;
   Write(kBackspace);
-  Write(letter);
+  WriteAnswerCharacter(letter);
 }
 
 }  // namespace
@@ -67,7 +83,7 @@ EditText EditLine(std::string_view text, int max_length) {
   EditText buffer = text.substr(0, std::min<size_t>(text.size(), kEditBufferMax));
   const auto limit = static_cast<size_t>(std::clamp(max_length, 0, kEditBufferMax));
   SetTextAttr(15);
-  Write(buffer.view());
+  for (const char c : buffer.view()) WriteAnswerCharacter(c);
   for (;;) {
     const char key = ReadKey();
     switch (key) {

@@ -125,6 +125,28 @@ TEST_F(LineEditorTest, AFullFieldHasItsLastCharacterReplaced) {
                           {'a', 15}, {'b', 15}, {'c', 15}, {'y', 15}, {0xFA, 8}}));
 }
 
+TEST_F(LineEditorTest, ControlCharactersInAnAnswerShowAsGlyphsAndStayInTheField) {
+  // Loaded with a beep and a line feed in it, then a line feed typed into the full field: each
+  // shows as its glyph in its own cell; nothing moves to or is written on the rows below.
+  Boot("<Ctrl-J><Enter>");
+  DrawPage();
+  std::vector<screen::Cell> below;
+  for (int row = kFieldRow + 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) below.push_back(screen::ReadCell(column, row));
+  }
+  EXPECT_EQ(screen::EditLine("a\nb\a\rc", 6).str(), "a\nb\a\r\n");
+  EXPECT_EQ(Field(7), (std::vector<screen::Cell>{
+                          {'a', 15}, {10, 15}, {'b', 15}, {7, 15}, {13, 15}, {10, 15}, {0xFA, 8}}));
+  EXPECT_EQ(screen::WhereX(), kFieldColumn + 6);
+  EXPECT_EQ(screen::WhereY(), kFieldRow);
+  size_t i = 0;
+  for (int row = kFieldRow + 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      ASSERT_EQ(screen::ReadCell(column, row), below[i++]) << column << "," << row;
+    }
+  }
+}
+
 TEST_F(LineEditorTest, ALongTextIsCutToEightyCharacters) {
   const std::string long_text(100, 'w');
   EXPECT_EQ(Edit("<Enter>", long_text, 10), std::string(80, 'w'));
