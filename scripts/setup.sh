@@ -10,8 +10,8 @@ packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
           libadplug-dev libbinio-dev
           # the sample art pack is drawn by a script (tools/make_pack.py), remade in the tests
           python3
-          # the manual pages are checked with groff (man -l renders them through it)
-          groff-base
+          # the manual pages are checked with groff and with man -l, which renders them through it
+          groff-base man-db
           # the window and the terminal front ends, and their end-to-end checks
           libsdl2-dev libx11-dev xvfb xauth x11-apps xdotool imagemagick tmux)
 missing=()
