@@ -12,37 +12,9 @@ cpu_seconds=${2:-60}
 rate_seconds=${3:-10}
 pcdemo=$build/demo/pcdemo
 live_bench=$build/bench/live_bench
-for tool in Xvfb xdotool tmux; do
-  command -v "$tool" >/dev/null || { echo "live_bench.sh: $tool is not installed" >&2; exit 1; }
-done
-work=$(mktemp -d)
-xvfb=
-cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  tmux -S "$work/tmux.sock" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work"
-
-exec 3> >(cat > display.txt)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null &
-xvfb=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 display.txt)"
-tmux_() { tmux -S "$work/tmux.sock" -f /dev/null "$@"; }
-
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-# cpu_of PID: the share of one core the process takes over cpu_seconds.
-cpu_of() {
-  local before after
-  before=$(ticks "$1")
-  sleep "$cpu_seconds"
-  after=$(ticks "$1")
-  awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$cpu_seconds" \
-    'BEGIN { printf "%.2f%%", 100 * t / hz / s }'
-}
+NEEDED_TOOLS=(Xvfb xdotool tmux)
+source "$(dirname "$0")/live_common.sh"
+start_xvfb
 
 results=()
 
@@ -50,7 +22,7 @@ results=()
 "$pcdemo" --display=sdl >/dev/null 2>&1 &
 demo=$!
 sleep 5
-results+=("pcdemo waiting for a key, window (Xvfb): cpu $(cpu_of "$demo") of one core over ${cpu_seconds} s")
+results+=("pcdemo waiting for a key, window (Xvfb): cpu $(cpu_over "$demo" "$cpu_seconds") of one core over ${cpu_seconds} s")
 kill "$demo"
 wait "$demo" 2>/dev/null || true
 
@@ -58,7 +30,7 @@ wait "$demo" 2>/dev/null || true
 tmux_ new-session -d -x 100 -y 30 "sh -c 'echo \$\$ > demo.pid; exec \"$pcdemo\" --display=tty'"
 sleep 5
 demo=$(cat demo.pid)
-results+=("pcdemo waiting for a key, terminal (tmux): cpu $(cpu_of "$demo") of one core over ${cpu_seconds} s")
+results+=("pcdemo waiting for a key, terminal (tmux): cpu $(cpu_over "$demo" "$cpu_seconds") of one core over ${cpu_seconds} s")
 kill "$demo"
 sleep 1
 

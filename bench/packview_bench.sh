@@ -11,18 +11,8 @@ set -euo pipefail
 build=$(cd "$1" && pwd)
 scroll_seconds=${2:-10}
 packview=$build/packview/packview
-for tool in Xvfb tmux python3; do
-  command -v "$tool" >/dev/null || { echo "packview_bench.sh: $tool is not installed" >&2; exit 1; }
-done
-work=$(mktemp -d)
-xvfb=
-cleanup() {
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
-  tmux -S "$work/tmux.sock" kill-server 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-cd "$work"
+NEEDED_TOOLS=(Xvfb tmux python3)
+source "$(dirname "$0")/live_common.sh"
 
 python3 - <<'PY'
 line = b'\x1b[0;1;3%dm zUl bench line %07d \x1b[0;34m' + b'\xdb\xb2\xb1\xb0' * 10 + b'\x1b[A\r\n'
@@ -47,23 +37,7 @@ key_ms=$(sed -n 's/^key \([0-9]*\) .*/\1/p' huge.err)
 loaded_ms=$(sed -n 's/^loaded \([0-9]*\) .*/\1/p' huge.err)
 results+=("100 MB file read through, headless: $(awk -v a="$start" -v b="$end" 'BEGIN { printf "%.2f", b - a }') s wall clock for the whole run, peak memory $(cat huge.rss) KB, loading $((loaded_ms - key_ms)) ms of virtual time")
 
-exec 3> >(cat > display.txt)
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 2>/dev/null &
-xvfb=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s display.txt ] && break; sleep 0.1; done
-export DISPLAY=":$(head -1 display.txt)"
-tmux_() { tmux -S "$work/tmux.sock" -f /dev/null "$@"; }
-
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-cpu_over() {  # cpu_over PID SECONDS: the share of one core over that many seconds
-  local before after
-  before=$(ticks "$1")
-  sleep "$2"
-  after=$(ticks "$1")
-  awk -v t=$((after - before)) -v hz="$(getconf CLK_TCK)" -v s="$2" \
-    'BEGIN { printf "%.1f%%", 100 * t / hz / s }'
-}
+start_xvfb
 
 # The prompt passes at once; the glide starts about 5.8 s after the start and lasts 460 frames
 # (6.6 s); then the keys scroll.
