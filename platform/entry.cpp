@@ -15,7 +15,7 @@
 #include "platform/audio/sound.h"
 #include "platform/audio/wav_writer.h"
 #include "platform/cp437.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/frame_clock.h"
 #include "platform/frontends/headless.h"
 #include "platform/frontends/live.h"

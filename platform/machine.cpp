@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/audio/sound.h"
-#include "platform/bios_tables.h"
+#include "platform/bios/bios_tables.h"
 #include "platform/checkpoints.h"
 #include "platform/frame_clock.h"
 

@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/frontend.h"
 #include "platform/key_script.h"
 #include "platform/keyboard.h"
 #include "platform/pc.h"
 #include "platform/script_runner.h"
 #include "platform/vga.h"
-#include "platform/xms.h"
+#include "platform/bios/xms.h"
 
 namespace pc {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_names.h"
+#include "platform/dos/dos_names.h"
 #include "tests/machine_fixture.h"
 #include "tests/scratch_directory.h"
 

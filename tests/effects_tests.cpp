@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/checkpoints.h"
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/frame_clock.h"
 #include "screen/effects.h"
 #include "screen/logo_drop.h"

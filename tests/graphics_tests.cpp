@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
-#include "platform/bios_tables.h"
+#include "platform/bios/bios_tables.h"
 #include "platform/checkpoints.h"
 #include "platform/composer.h"
 #include "tests/machine_fixture.h"

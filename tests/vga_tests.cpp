@@ -1,7 +1,7 @@
 // The VGA as programs drive it through ports and the BIOS, and the picture the scan-out makes.
 #include <gtest/gtest.h>
 
-#include "platform/bios_tables.h"
+#include "platform/bios/bios_tables.h"
 #include "platform/checkpoints.h"
 #include "platform/composer.h"
 #include "platform/frame_clock.h"

@@ -6,7 +6,7 @@
 #include <numeric>
 #include <vector>
 
-#include "platform/xms.h"
+#include "platform/bios/xms.h"
 #include "tests/machine_fixture.h"
 
 namespace {

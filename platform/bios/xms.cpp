@@ -1,4 +1,4 @@
-#include "platform/xms.h"
+#include "platform/bios/xms.h"
 
 #include <algorithm>
 #include <cstring>

@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 #include "platform/machine.h"
 
 namespace pc {

@@ -1,4 +1,4 @@
-#include "platform/bios_tables.h"
+#include "platform/bios/bios_tables.h"
 
 // The font files, compiled in (see assets/fonts/README.md for their source and licence).
 extern const unsigned char rom_font_8x16[];

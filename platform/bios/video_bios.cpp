@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/bios_tables.h"
+#include "platform/bios/bios_tables.h"
 #include "platform/machine.h"
 
 namespace pc {

@@ -1,4 +1,4 @@
-#include "platform/dos.h"
+#include "platform/dos/dos.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <ctime>
 
-#include "platform/dos_names.h"
+#include "platform/dos/dos_names.h"
 #include "platform/pc.h"
 
 namespace pc {
