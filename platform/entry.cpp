@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <variant>
 
@@ -153,6 +154,13 @@ int FinishProgram() {
     }
   }
   ReleaseMusicKit();
+  // Files still open for writing take their names at a normal end, as DOS closed them; after a
+  // run-time error they go with the machine, and what their names held before stays.
+  if (!runtime.error_address) {
+    for (const std::string& path : CurrentMachine().dos().CommitOpenFiles()) {
+      std::fprintf(stderr, "%s could not be saved; what it held before is kept\n", path.c_str());
+    }
+  }
   if (runtime.error_address) ReportRunError(runtime.exit_code, *runtime.error_address);
   return runtime.exit_code;
 }
@@ -234,10 +242,14 @@ int RunDosProgram(int argc, const char* const* argv, const ProgramInfo& info, Pr
   }
   setup.mixer = &mixer;
 
-  HeadlessFrontEnd headless_front_end(
-      HeadlessOutputs{options.screenshot_path, options.text_dump_path, options.vram_dump_path});
+  // Made only for a headless run: it takes the stop signals, which a live front end handles.
+  std::optional<HeadlessFrontEnd> headless_front_end;
+  if (!live_front_end) {
+    headless_front_end.emplace(
+        HeadlessOutputs{options.screenshot_path, options.text_dump_path, options.vram_dump_path});
+  }
   FrontEnd& front_end =
-      live_front_end ? static_cast<FrontEnd&>(*live_front_end) : headless_front_end;
+      live_front_end ? static_cast<FrontEnd&>(*live_front_end) : *headless_front_end;
   setup.front_end = &front_end;
 
   Machine machine(std::move(setup));
