@@ -99,7 +99,7 @@ std::unique_ptr<LiveFrontEnd> OpenDisplay(const ProgramInfo& info, const Platfor
     status = Fail(info, std::string(option) + " works only with --display=none");
     return nullptr;
   }
-  const LiveOptions live = {options.square_pixels, info.name, &mixer};
+  const LiveOptions live = {options.square_pixels, info.name, &mixer, options.colours};
   std::string error;
   std::unique_ptr<LiveFrontEnd> front_end;
   if (display == Display::kSdl) {

@@ -77,6 +77,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         break;
       }
       options.square_pixels = value == "off";
+    } else if (name == "--colors") {
+      if (!need_value()) break;
+      options.colours = ParseColourDepth(value);
+      if (!options.colours) {
+        result.error = "--colors=" + value + ": 24bit, 256 or 16";
+        break;
+      }
     } else if (name == "--keys") {
       if (!has_value) {
         result.error = "--keys needs a value";
@@ -166,6 +173,8 @@ const char* PlatformOptionsHelp() {
          "  --display=tty           this terminal (the default on a terminal without a display)\n"
          "  --display=none          run headless in virtual time (tests and batch runs)\n"
          "  --aspect=off            window: square pixels at a whole scale, instead of 4:3\n"
+         "  --colors=24bit|256|16   terminal: draw in this many colours, whatever the terminal\n"
+         "                          says (by default: COLORTERM, then terminfo for TERM)\n"
          "  --keys=SCRIPT           type this key script (see README: key scripts); in a\n"
          "                          window or a terminal, in addition to what you type\n"
          "  --keys-file=FILE        type the key script in FILE ('#' lines are comments)\n"

@@ -2,6 +2,7 @@
 // sequences turned into them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -102,7 +103,7 @@ std::vector<TtyInputEvent> Parse(const std::string& bytes) {
 
 std::vector<TtyInputEvent> Keys(std::initializer_list<KeyStroke> keys) {
   std::vector<TtyInputEvent> events;
-  for (const KeyStroke& key : keys) events.push_back({TtyInputEvent::Kind::kKey, key});
+  for (const KeyStroke& key : keys) events.push_back({TtyInputEvent::Kind::kKey, key, {}});
   return events;
 }
 
@@ -250,7 +251,8 @@ TEST(TtyKeyParserTest, SingleBytesAreTheKeysOfAPc) {
   EXPECT_EQ(Parse("\x03"), Keys({{0x03, 0x2E}}));  // Ctrl+C is a key
   EXPECT_EQ(Parse("\x1a"), Keys({{0x1A, 0x2C}}));
   EXPECT_EQ(Parse("!"), Keys({{'!', 0x02}}));
-  EXPECT_EQ(Parse("\x1c"), (std::vector<TtyInputEvent>{{TtyInputEvent::Kind::kEmergencyExit, {}}}));
+  EXPECT_EQ(Parse("\x1c"),
+            (std::vector<TtyInputEvent>{{TtyInputEvent::Kind::kEmergencyExit, {}, {}}}));
   // UTF-8 is typed as CP437, a character CP437 lacks is no key.
   EXPECT_EQ(Parse("\xc3\xa9\xe2\x96\x91\xe2\x82\xac"), Keys({{0x82, 0}, {0xB0, 0}}));
   // Malformed UTF-8 is dropped, what follows it is not.
@@ -312,6 +314,41 @@ TEST(TtyKeyParserTest, EscWaitsForTheRestOfASequenceButNotLong) {
   parser.Feed("\xe2\x96", 200 * kMs, events);
   parser.Feed("\x88", 201 * kMs, events);
   EXPECT_EQ(events, Keys({{0xDB, 0}}));
+}
+
+// A bracketed paste: its text comes as paste events whatever bytes it holds, in pieces as it
+// arrives, even when the end marker is split between two reads or never comes.
+TEST(TtyKeyParserTest, BracketedPasteIsTextNotKeys) {
+  auto pasted = [](const std::vector<TtyInputEvent>& events) {
+    std::string text;
+    for (const TtyInputEvent& event : events) {
+      if (event.kind == TtyInputEvent::Kind::kPaste) text += event.text;
+    }
+    return text;
+  };
+  TtyKeyParser parser;
+  std::vector<TtyInputEvent> events;
+  parser.Feed("a\x1b[200~x\x1b[Ay\r\n\xff\xc3", 0, events);
+  parser.Feed("\xa9\x1b[20", kMs, events);
+  parser.Feed("1~b", 2 * kMs, events);
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events.front(), Keys({{'a', 0x1E}}).front());
+  EXPECT_EQ(pasted(events), "x\x1b[Ay\r\n\xff\xc3\xa9");  // an arrow's bytes are text here
+  EXPECT_EQ(events.back(), Keys({{'b', 0x30}}).front());
+  EXPECT_FALSE(parser.deadline_ns().has_value());
+
+  // Ctrl+\ in a paste still ends the run; a paste that never ends keeps being text.
+  events.clear();
+  parser.Feed("\x1b[200~no end\x1c", 3 * kMs, events);
+  parser.Feed("\x1b[201", 4 * kMs, events);
+  parser.Expire(4 * kMs + TtyKeyParser::kLoneEscNs, events);
+  EXPECT_EQ(pasted(events), "no end\x1c\x1b[201");
+  EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                          [](const TtyInputEvent& event) {
+                            return event.kind == TtyInputEvent::Kind::kEmergencyExit;
+                          }),
+            1);
+  EXPECT_FALSE(parser.deadline_ns().has_value());
 }
 
 TEST(TtyKeyParserTest, AnyBytesGiveOnlyKeysAndNothingIsHeldForever) {
