@@ -195,9 +195,11 @@ const char* PlatformOptionsHelp() {
          "  --version               the program's name and version\n"
          "Keys: Ctrl+Break ends the run at once in the window, Ctrl+\\ in the terminal (252);\n"
          "Alt+Enter toggles full screen; Print Screen saves shotNNNN.png.\n"
-         "Exit statuses of the platform: 250 key script used up, 251 time limit reached,\n"
-         "252 window closed or emergency exit, 253 no display and no terminal (or one smaller\n"
-         "than 80x25), 254 bad option or key script.\n";
+         "Window: Ctrl+Shift+V pastes the clipboard, the middle button the selection.\n"
+         "Exit statuses of the platform: 250 key script used up (headless: the program blocked\n"
+         "for a key, or polled for one for 60 s of virtual time, with none left), 251 time limit\n"
+         "reached, 252 window closed or emergency exit, 253 no display and no terminal (a terminal\n"
+         "smaller than 80x25 gets a message and a wait), 254 bad option or key script.\n";
 }
 
 }  // namespace pc
