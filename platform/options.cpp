@@ -198,8 +198,9 @@ const char* PlatformOptionsHelp() {
          "Window: Ctrl+Shift+V pastes the clipboard, the middle button the selection.\n"
          "Exit statuses of the platform: 250 key script used up (headless: the program blocked\n"
          "for a key, or polled for one for 60 s of virtual time, with none left), 251 time limit\n"
-         "reached, 252 window closed or emergency exit, 253 no display and no terminal (a terminal\n"
-         "smaller than 80x25 gets a message and a wait), 254 bad option or key script.\n";
+         "reached, 252 window closed or emergency exit, 253 no display and no terminal\n"
+         "(a terminal smaller than 80x25 gets a message and a wait), 254 bad option or key\n"
+         "script.\n";
 }
 
 }  // namespace pc

@@ -33,8 +33,9 @@ class LiveFrontEnd : public FrontEnd {
   virtual LiveStats stats() const = 0;
 };
 
-// True when a graphical display can be opened (a window system is there and SDL starts).
-bool SdlDisplayAvailable();
+// True when a graphical display can be opened (a window system is there and SDL starts); else
+// error says in one line what was tried and why it failed.
+bool SdlDisplayAvailable(std::string& error);
 // True when standard input and output are both terminals.
 bool TtyAvailable();
 

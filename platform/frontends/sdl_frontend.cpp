@@ -49,25 +49,57 @@ bool HaveWindowSystem() {
   return Set("DISPLAY") || Set("WAYLAND_DISPLAY");
 }
 
+// What was tried, for a message: the display and the video driver.
+std::string WhatWasTried() {
+  std::string tried;
+  for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+    if (Set(variable)) {
+      tried += std::string(tried.empty() ? "" : ", ") + variable + "=" + std::getenv(variable);
+    }
+  }
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  tried +=
+      std::string(", video driver ") + (driver != nullptr && *driver != '\0'
+                                            ? driver
+                                            : (Set("WAYLAND_DISPLAY") ? "wayland or x11" : "x11"));
+  return tried;
+}
+
 // Starts SDL's video on the window system that is there, and on nothing else: left to itself SDL
-// would also try drivers that open no window at all.
-bool StartVideo() {
-  if (!HaveWindowSystem()) return false;
+// would also try drivers that open no window at all. On failure, error says in one line what was
+// tried and why it failed; what the window system's libraries print meanwhile is not shown.
+bool StartVideo(std::string& error) {
+  if (!HaveWindowSystem()) {
+    error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
+  }
   TolerateVanishedX11Windows();
   SDL_SetHint(SDL_HINT_VIDEODRIVER, Set("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
+  const int saved_stderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved_stderr >= 0 && null_fd >= 0) dup2(null_fd, STDERR_FILENO);
   // A display server busy with another client's exit can refuse a moment: a few tries.
   bool started = false;
   for (int attempt = 0; attempt < kVideoStartAttempts && !started; ++attempt) {
     if (attempt > 0) SDL_Delay(kVideoStartRetryMs);
     started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   }
-  if (!started) return false;
+  if (saved_stderr >= 0) {
+    dup2(saved_stderr, STDERR_FILENO);
+    close(saved_stderr);
+  }
+  if (null_fd >= 0) close(null_fd);
+  if (!started) {
+    error = WhatWasTried() + ": " + SDL_GetError();
+    return false;
+  }
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver != nullptr &&
       (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0)) {
     return true;
   }
-  SDL_SetError("no window system driver (SDL chose %s)", driver != nullptr ? driver : "none");
+  error = WhatWasTried() + ": no window system driver (SDL chose " +
+          (driver != nullptr ? driver : "none") + ")";
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return false;
 }
@@ -236,9 +268,8 @@ bool SdlFrontEnd::Start(std::string& error) {
   // costs a few window rows on any machine, where a GPU renderer redraws the whole window.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (!StartVideo()) {
-    error = std::string("cannot open a window: ") +
-            (HaveWindowSystem() ? SDL_GetError() : "neither DISPLAY nor WAYLAND_DISPLAY is set");
+  if (std::string why; !StartVideo(why)) {
+    error = "cannot open a window (" + why + ")";
     return false;
   }
   video_started_ = true;
@@ -431,7 +462,10 @@ void SdlFrontEnd::HandleText(const char* text, Machine& machine) {
 }
 
 void SdlFrontEnd::Paste(char* text) {
-  if (text != nullptr) paste_.Add(text);
+  if (text != nullptr && !paste_.Add(text) && beep_) {
+    std::lock_guard<std::mutex> lock(options_.mixer->mutex());
+    beep_->Start();  // more than can wait: the rest is dropped
+  }
   SDL_free(text);
 }
 
@@ -563,8 +597,8 @@ void SdlFrontEnd::OnProgramEnd(Machine& machine, int status) {
 
 }  // namespace
 
-bool SdlDisplayAvailable() {
-  if (!StartVideo()) return false;
+bool SdlDisplayAvailable(std::string& error) {
+  if (!StartVideo(error)) return false;
   const bool available = SDL_GetNumVideoDisplays() > 0;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return available;
