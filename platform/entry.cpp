@@ -76,16 +76,19 @@ std::unique_ptr<LiveFrontEnd> OpenDisplay(const ProgramInfo& info, const Platfor
     return nullptr;
   }
   const bool automatic = display == Display::kAuto;
+  std::string display_error;
   if (automatic) {
-    if (SdlDisplayAvailable()) {
+    if (SdlDisplayAvailable(display_error)) {
       display = Display::kSdl;
     } else if (TtyAvailable()) {
       display = Display::kTty;
-    } else if (const char* x_display = std::getenv("DISPLAY"); x_display && *x_display) {
+    } else if (const char* x_display = std::getenv("DISPLAY"),
+               *wayland_display = std::getenv("WAYLAND_DISPLAY");
+               (x_display && *x_display) || (wayland_display && *wayland_display)) {
       std::fprintf(stderr,
-                   "%s: the display %s could not be opened and there is no terminal "
+                   "%s: cannot open a window (%s) and there is no terminal "
                    "(--display=none runs headless)\n",
-                   info.name, x_display);
+                   info.name, display_error.c_str());
       status = kStatusNoDisplay;
       return nullptr;
     } else {
@@ -100,7 +103,7 @@ std::unique_ptr<LiveFrontEnd> OpenDisplay(const ProgramInfo& info, const Platfor
     status = Fail(info, std::string(option) + " works only with --display=none");
     return nullptr;
   }
-  const LiveOptions live = {options.square_pixels, info.name, &mixer};
+  const LiveOptions live = {options.square_pixels, info.name, &mixer, options.colours};
   std::string error;
   std::unique_ptr<LiveFrontEnd> front_end;
   if (display == Display::kSdl) {
