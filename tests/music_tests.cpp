@@ -40,13 +40,13 @@ int64_t TickAtFrame(size_t frame) {
 
 double Rms(const std::vector<int16_t>& samples, size_t from, size_t to) {
   double sum = 0;
-  for (size_t i = from; i < to; ++i) sum += double(samples[i]) * samples[i];
+  for (size_t i = from; i < to; ++i) sum += double(samples.at(i)) * samples.at(i);
   return to > from ? std::sqrt(sum / double(to - from)) : 0.0;
 }
 
 bool Silent(const std::vector<int16_t>& samples, size_t from, size_t to) {
   for (size_t i = from; i < to; ++i) {
-    if (samples[i] != 0) return false;
+    if (samples.at(i) != 0) return false;
   }
   return true;
 }
@@ -215,8 +215,9 @@ TEST_F(MusicTest, TheSongStartsAgainAfterItsLastOrder) {
   player.SetData(song.data());
   const int64_t start_tick = TickAtFrame(NowFrame());
   player.Start();
-  // 128 rows at 2 ticks a row: the song is 256 ticks long.
-  pc::Delay(static_cast<uint32_t>(pc::TickStartNs(300) / pc::kNsPerMs));
+  // 128 rows at 2 ticks a row: the song is 256 ticks long. Heard up to tick 310, past the last one
+  // looked at.
+  pc::Delay(static_cast<uint32_t>(pc::TickStartNs(310) / pc::kNsPerMs));
   EXPECT_EQ(player.Position().order, 0);
   const std::vector<int16_t>& heard = Heard();
   auto sounding = [&](int64_t tick) {
