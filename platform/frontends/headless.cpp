@@ -4,9 +4,15 @@
 
 #include "platform/checkpoints.h"
 #include "platform/frame_clock.h"
+#include "platform/gif_recorder.h"
 #include "platform/machine.h"
 
 namespace pc {
+
+void HeadlessFrontEnd::OnFrame(Machine& machine, int64_t frame_start_ns) {
+  recorder_->Frame(machine.vga(), machine.frame(), frame_start_ns);
+  if (StopSignalWatch::Arrived()) machine.Stop(kStatusEmergencyExit);
+}
 
 void HeadlessFrontEnd::OnProgramEnd(Machine& machine, int status) {
   if (!outputs_.screenshot_path.empty()) WriteScreenshot(machine, outputs_.screenshot_path);

@@ -9,6 +9,8 @@
 
 namespace pc {
 
+class GifRecorder;
+
 struct HeadlessOutputs {
   std::string screenshot_path;
   std::string text_dump_path;
@@ -17,15 +19,21 @@ struct HeadlessOutputs {
 
 class HeadlessFrontEnd final : public FrontEnd {
  public:
-  explicit HeadlessFrontEnd(HeadlessOutputs outputs) : outputs_(std::move(outputs)) {}
+  // recorder: where every frame goes (--record), or nullptr.
+  explicit HeadlessFrontEnd(HeadlessOutputs outputs, GifRecorder* recorder = nullptr)
+      : outputs_(std::move(outputs)), recorder_(recorder) {}
 
   bool real_time() const override { return false; }
   bool live_keyboard() const override { return false; }
-  void OnFrame(Machine&, int64_t) override {}
+  bool wants_frames() const override { return recorder_ != nullptr; }
+  // Called only while recording: the frame goes to the recorder; SIGTERM, SIGHUP and SIGINT
+  // end the run (252) so that the recording is completed.
+  void OnFrame(Machine& machine, int64_t frame_start_ns) override;
   void OnProgramEnd(Machine& machine, int status) override;
 
  private:
   HeadlessOutputs outputs_;
+  GifRecorder* recorder_ = nullptr;
 };
 
 }  // namespace pc

@@ -9,12 +9,15 @@
 
 namespace pc {
 
+class GifRecorder;
 class Mixer;
 
 struct LiveOptions {
   bool square_pixels = false;  // --aspect=off: square pixels at an integer scale
   std::string program_name;    // for the window title and messages
   Mixer* mixer = nullptr;      // what the window's audio device plays; nullptr: silence
+  // --record: OnFrame hands it every frame with the wall-clock moment the frame is due.
+  GifRecorder* recorder = nullptr;
 };
 
 // What a live front end has done so far, for measurements.

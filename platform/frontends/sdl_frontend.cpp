@@ -26,6 +26,7 @@
 #include "platform/frontends/picture_scaler.h"
 #include "platform/frontends/window_geometry.h"
 #include "platform/frontends/x11_errors.h"
+#include "platform/gif_recorder.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -296,6 +297,9 @@ void SdlFrontEnd::OnFrame(Machine& machine, int64_t frame_start_ns) {
   while (SDL_PollEvent(&event) != 0) Handle(event, machine, true);
   // Far behind, drawing would only delay catching up.
   if (pacer_.ShouldPresent(deadline_ns, now_ns)) Present(machine, machine.frame());
+  if (options_.recorder != nullptr) {
+    options_.recorder->Frame(machine.vga(), machine.frame(), deadline_ns);  // --record
+  }
   WaitUntil(machine, deadline_ns, true);
 }
 
