@@ -305,6 +305,11 @@ struct GifFileWriter::State {
     }
     ColorMapObject* map = use_global ? nullptr : local.MakeMap(transparent ? 1 : 0);
     if (!use_global && map == nullptr) return GifFailed();
+    if (map == nullptr && gif->Image.ColorMap != nullptr) {
+      // giflib 5.2.1 forgets the previous frame's own colour table here without freeing it.
+      GifFreeMapObject(gif->Image.ColorMap);
+      gif->Image.ColorMap = nullptr;
+    }
     const bool described =
         EGifPutImageDesc(gif, rect.left, rect.top, rect.width, rect.height, false, map) == GIF_OK;
     GifFreeMapObject(map);
