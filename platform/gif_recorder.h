@@ -11,15 +11,15 @@
 //
 // What is written: every picture unscaled (720x400 in text mode, a graphics mode at its own size)
 // in the DAC's exact colours (a picture never holds more than 256). Identical pictures are merged.
-// Each picture starts at its time from the file's start rounded to GIF's 10 ms steps, so no
-// picture is more than 5 ms off, however long the run; a picture that would last less than 20 ms
-// (which browsers slow down) is not shown: the one before it stays until the next one (the first
-// picture of a file takes the next one's place instead). The last picture lasts until the run
-// ends, at least 20 ms. Each frame stores only the rectangle that changed, with unchanged pixels
-// transparent where that makes it smaller. A change of picture size ends the file and starts the
-// next: FILE.gif, FILE-2.gif, FILE-3.gif ... Each file is written under a temporary name and
-// renamed when complete; a write error stops the recording with one line on standard error and
-// leaves no partial file.
+// Each picture starts at its time from the file's start rounded to GIF's 10 ms steps, so a frame
+// is never more than 5 ms off, however long the run; a picture that would last less than 20 ms
+// (which browsers slow down) is not shown: the one before it stays until the next one (a file's
+// first picture gives way to the next one instead, which then starts up to 15 ms early). The last
+// picture lasts until the run ends, at least 20 ms. Each frame stores only the rectangle that
+// changed, with unchanged pixels transparent where that makes it smaller. A change of mode (of
+// picture size) ends the file and starts the next: FILE.gif, FILE-2.gif, FILE-3.gif ... Each file
+// is written under a temporary name and renamed when complete; a write error stops the recording
+// with one line on standard error and leaves no partial file.
 #pragma once
 
 #include <cstdint>

@@ -97,7 +97,8 @@ shoot packview-main packview/packview "$pack" "<wait 9000>" "--drive=C:$pack"
 
 # appgen's intro: the logo's drop and bounces, the banners, the anykey prompt, then the position
 # menu dropping in.
-animate appgen-intro 1 appgen/appgen "$scratch" "<wait 12000>x<wait 6000>"
+# C: is the scratch folder, so the DOS prompt of the first frames shows no host path.
+animate appgen-intro 1 appgen/appgen "$scratch" "<wait 12000>x<wait 6000>" "--drive=C:$scratch"
 
 # packview on SEADIVE.ANS: the start-up show, the drawing gliding down to its end and back, then
 # Down three times: a push with momentum.
