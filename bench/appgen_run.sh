@@ -2,7 +2,8 @@
 # A whole appgen application run, headless: the intro, the menus, all five pages of the ansi, ascii
 # and vga position filled in, the save, the final and the closing screen (about 90 s of virtual
 # time). Prints the virtual time, the wall-clock time and CPU time of each run and their ratio,
-# the median of RUNS runs, once with the music unheard and once synthesised into a WAV file.
+# the median of RUNS runs, once with the music unheard, once synthesised into a WAV file and once
+# with the display recorded as an animated GIF (--record; its size is printed too).
 # Usage: bench/appgen_run.sh BUILD_DIR [RUNS=5]
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -50,3 +51,5 @@ measure() {  # measure LABEL [OPTION...]
 echo "appgen, a whole application (code 9, five pages), median of $runs runs:"
 measure "music unheard"
 measure "music into a WAV" --wav="$work/run.wav"
+measure "recording a GIF" --record="$work/run.gif"
+echo "the recording: $(stat -c %s "$work/run.gif") bytes"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The live front ends measured in real time, with figures printed at the end:
 #  - CPU of the demo program waiting for a key (its title faded in), over CPU_SECONDS, in the
-#    window under Xvfb and in the terminal under tmux (utime + stime from /proc/PID/stat);
+#    window under Xvfb (also while recording with --record) and in the terminal under tmux
+#    (utime + stime from /proc/PID/stat);
 #  - live_bench in both: the frame rate over RATE_SECONDS of wall clock, the CPU with blinking
 #    text and the cursor on the screen, and in the window the frames from a key (typed with
 #    xdotool) to its picture.
@@ -25,6 +26,15 @@ sleep 5
 results+=("pcdemo waiting for a key, window (Xvfb): cpu $(cpu_over "$demo" "$cpu_seconds") of one core over ${cpu_seconds} s")
 kill "$demo"
 wait "$demo" 2>/dev/null || true
+
+# The same, recorded (--record): what recording an idle screen costs above it.
+"$pcdemo" --display=sdl --record="$work/idle.gif" >/dev/null 2>&1 &
+demo=$!
+sleep 5
+results+=("pcdemo waiting for a key, window (Xvfb), recording: cpu $(cpu_over "$demo" "$cpu_seconds") of one core over ${cpu_seconds} s")
+kill "$demo"
+wait "$demo" 2>/dev/null || true
+results+=("  its recording: $(stat -c %s "$work/idle.gif" 2>/dev/null || echo no) bytes")
 
 # The demo in the terminal.
 tmux_ new-session -d -x 100 -y 30 "sh -c 'echo \$\$ > demo.pid; exec \"$pcdemo\" --display=tty'"

@@ -18,8 +18,10 @@
 #include "platform/cp437.h"
 #include "platform/dos/dos.h"
 #include "platform/frame_clock.h"
+#include "platform/frontends/frame_pacer.h"
 #include "platform/frontends/headless.h"
 #include "platform/frontends/live.h"
+#include "platform/gif_recorder.h"
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "platform/version.h"
@@ -66,7 +68,8 @@ DateTime LocalNow() {
 // Picks the display: the one asked for, or the window where a display is, else this terminal.
 // Returns the live front end (nothing for headless) or sets status and says why on stderr.
 std::unique_ptr<LiveFrontEnd> OpenDisplay(const ProgramInfo& info, const PlatformOptions& options,
-                                          Mixer& mixer, bool& headless, int& status) {
+                                          Mixer& mixer, GifRecorder* recorder, bool& headless,
+                                          int& status) {
   using Display = PlatformOptions::Display;
   headless = false;
   status = 0;
@@ -103,7 +106,7 @@ std::unique_ptr<LiveFrontEnd> OpenDisplay(const ProgramInfo& info, const Platfor
     status = Fail(info, std::string(option) + " works only with --display=none");
     return nullptr;
   }
-  const LiveOptions live = {options.square_pixels, info.name, &mixer, options.colours};
+  const LiveOptions live = {options.square_pixels, info.name, &mixer, options.colours, recorder};
   std::string error;
   std::unique_ptr<LiveFrontEnd> front_end;
   if (display == Display::kSdl) {
@@ -215,13 +218,28 @@ int RunDosProgram(int argc, const char* const* argv, const ProgramInfo& info, Pr
   setup.xms_driver = options.xms_driver;
   setup.vesa_bios = options.vesa_bios;
 
+  // What the display shows, recorded by whichever front end runs: refused before anything starts
+  // when the file cannot be written.
+  std::unique_ptr<GifRecorder> recorder;
+  if (!options.record_path.empty()) {
+    recorder = std::make_unique<GifRecorder>(options.record_path);
+    std::string error;
+    if (!recorder->Open(error)) return Fail(info, "--record: " + error);
+  }
+
   // Declared before the front end, which plays it until it goes.
   Mixer mixer;
   bool headless = false;
   int display_status = 0;
   std::unique_ptr<LiveFrontEnd> live_front_end =
-      OpenDisplay(info, options, mixer, headless, display_status);
+      OpenDisplay(info, options, mixer, recorder.get(), headless, display_status);
   if (!headless && !live_front_end) return display_status;
+  // A recording's time: virtual time headless, the wall clock in a live run.
+  auto recording_time_ns = [headless](const Machine& machine) {
+    return headless ? machine.now_ns() : WallNowNs();
+  };
+  std::optional<StopSignalWatch> stop_signals;
+  if (headless) stop_signals.emplace();
   // A live run's clock shows the real date and time; a headless run's never depends on when it ran.
   setup.start_time = headless ? kHeadlessStart : LocalNow();
 
@@ -245,11 +263,12 @@ int RunDosProgram(int argc, const char* const* argv, const ProgramInfo& info, Pr
   }
   setup.mixer = &mixer;
 
-  // Made only for a headless run: it takes the stop signals, which a live front end handles.
+  // Made only for a headless run; a live front end handles the stop signals itself.
   std::optional<HeadlessFrontEnd> headless_front_end;
   if (!live_front_end) {
     headless_front_end.emplace(
-        HeadlessOutputs{options.screenshot_path, options.text_dump_path, options.vram_dump_path});
+        HeadlessOutputs{options.screenshot_path, options.text_dump_path, options.vram_dump_path},
+        recorder.get());
   }
   FrontEnd& front_end =
       live_front_end ? static_cast<FrontEnd&>(*live_front_end) : *headless_front_end;
@@ -257,6 +276,7 @@ int RunDosProgram(int argc, const char* const* argv, const ProgramInfo& info, Pr
 
   Machine machine(std::move(setup));
   MachineScope scope(machine);
+  if (recorder) recorder->Frame(machine.vga(), machine.frame(), recording_time_ns(machine));
   int status = 0;
   try {
     machine.Start();
@@ -274,6 +294,8 @@ int RunDosProgram(int argc, const char* const* argv, const ProgramInfo& info, Pr
     std::fprintf(stderr, "%s: the sound could not be written completely to %s\n", info.name,
                  options.wav_path.c_str());
   }
+  // However the run ended, the recording's last picture is the display as it stands now.
+  if (recorder) recorder->Finish(machine.vga(), machine.frame(), recording_time_ns(machine));
   front_end.OnProgramEnd(machine, status);
   return status;
 }

@@ -153,15 +153,18 @@ void Machine::MoveClockTo(int64_t ns) {
   if (ns <= now_ns_) return;
   const int64_t old_ns = now_ns_;
   const int64_t end_line = LineAt(ns);
-  const int64_t end_frame_first = end_line - end_line % kLinesPerFrame;
-  // The registers cannot change while the clock moves, so one latch per kind suffices.
-  const int64_t last_retrace = end_line % kLinesPerFrame >= kRetraceStartLine
-                                   ? end_frame_first + kRetraceStartLine
-                                   : end_frame_first - kLinesPerFrame + kRetraceStartLine;
-  if (last_retrace >= 0 && LineStartNs(last_retrace) > old_ns) vga_.LatchStartAddress();
-  if (LineStartNs(end_frame_first) > old_ns) vga_.LatchRowScan();
+  const bool real_time = front_end_ != nullptr && front_end_->real_time();
+  if (!real_time && front_end_ != nullptr && front_end_->wants_frames()) {
+    // Virtual time being recorded: each frame start is seen with the latches of that moment.
+    for (int64_t f = FrameAt(old_ns) + 1; f <= end_line / kLinesPerFrame; ++f) {
+      LatchScanOut(old_ns, f * kLinesPerFrame);
+      now_ns_ = FrameStartNs(f);
+      front_end_->OnFrame(*this, now_ns_);
+    }
+  }
+  LatchScanOut(old_ns, end_line);
 
-  if (front_end_ != nullptr && front_end_->real_time()) {
+  if (real_time) {
     for (int64_t f = FrameAt(old_ns) + 1; f <= end_line / kLinesPerFrame; ++f) {
       now_ns_ = FrameStartNs(f);
       UpdateTickCount();
@@ -172,6 +175,16 @@ void Machine::MoveClockTo(int64_t ns) {
   now_ns_ = ns;
   UpdateTickCount();
   sound_->CatchUp(now_ns_, false);
+}
+
+void Machine::LatchScanOut(int64_t old_ns, int64_t end_line) {
+  const int64_t end_frame_first = end_line - end_line % kLinesPerFrame;
+  // The registers cannot change while the clock moves, so one latch per kind suffices.
+  const int64_t last_retrace = end_line % kLinesPerFrame >= kRetraceStartLine
+                                   ? end_frame_first + kRetraceStartLine
+                                   : end_frame_first - kLinesPerFrame + kRetraceStartLine;
+  if (last_retrace >= 0 && LineStartNs(last_retrace) > old_ns) vga_.LatchStartAddress();
+  if (LineStartNs(end_frame_first) > old_ns) vga_.LatchRowScan();
 }
 
 void Machine::FlushSound() { sound_->CatchUp(now_ns_, true); }

@@ -167,6 +167,8 @@ class Machine : private ScriptActions {
 
   // Moves the clock to ns, which lies before or at the next script event.
   void MoveClockTo(int64_t ns);
+  // Latches what the scan-out latched after old_ns up to the start of scan line end_line.
+  void LatchScanOut(int64_t old_ns, int64_t end_line);
   // Runs what is due at the current time: script steps and stops.
   void RunDueEvents();
   void UpdateTickCount();

@@ -107,6 +107,9 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
     } else if (name == "--wav") {
       if (!need_value()) break;
       options.wav_path = value;
+    } else if (name == "--record") {
+      if (!need_value()) break;
+      options.record_path = value;
     } else if (name == "--max-seconds") {
       if (!need_value()) break;
       if (!ParseSeconds(value, options.max_ms)) {
@@ -182,6 +185,8 @@ const char* PlatformOptionsHelp() {
          "  --text-dump=FILE.txt    at the end of a headless run: the text page as UTF-8\n"
          "  --vram-dump=FILE        at the end of a headless run: the 32 KB of text memory\n"
          "  --wav=FILE.wav          headless: all the run's sound (44.1 kHz, 16-bit mono)\n"
+         "  --record=FILE.gif       what the display shows, as an animated GIF, in any display;\n"
+         "                          a change of mode goes on in FILE-2.gif, FILE-3.gif, ...\n"
          "  --max-seconds=N         headless: stop after N seconds of virtual time (status 251)\n"
          "  --drive=L:DIR           drive L: is the host directory DIR (C: is the host's root\n"
          "                          unless mapped; A: and B: have no disk unless mapped)\n"

@@ -24,7 +24,8 @@ struct PlatformOptions {
   std::string screenshot_path;
   std::string text_dump_path;
   std::string vram_dump_path;
-  std::string wav_path;  // headless: the sound of the run as a WAV file
+  std::string wav_path;     // headless: the sound of the run as a WAV file
+  std::string record_path;  // the display as animated GIF files (any front end)
   int64_t max_ms = -1;
   struct DriveMapping {
     char letter = 'C';  // upper case

@@ -8,6 +8,8 @@ packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
           zlib1g-dev
           # terminfo, read through the ncurses library, for the terminal's colours and cursor
           libncurses-dev
+          # --record writes animated GIFs with giflib; the tests read them back with it
+          libgif-dev
           # the music kit: AdPlug's HSC replayer and OPL emulators
           libadplug-dev libbinio-dev
           # the sample art pack is drawn by a script (tools/make_pack.py), remade in the tests

@@ -29,6 +29,7 @@ TEST(DisplayOptionTest, ChoicesAndTheDefault) {
       {{"--aspect=off"}, Display::kAuto, true},
       {{"--aspect=off", "--aspect=on", "--display=sdl"}, Display::kSdl, false},
       {{"--keys=<Enter>", "--display=tty"}, Display::kTty, false},
+      {{"--display=sdl", "--record=run.gif"}, Display::kSdl, false},  // in every display
   };
   for (const Case& c : cases) {
     const pc::CommandLine line = Parse(c.arguments);
@@ -68,6 +69,7 @@ TEST(DisplayOptionTest, BadValuesAndHeadlessOnlyOptionsWithALiveDisplayAreRefuse
       {{"--display=sdl", "--max-seconds=3"}, "--max-seconds"},
       {{"--display=sdl", "--wav=a.wav"}, "--wav"},
       {{"--wav="}, "--wav"},
+      {{"--record"}, "--record"},
   };
   for (const Case& c : cases) {
     const pc::CommandLine line = Parse(c.arguments);

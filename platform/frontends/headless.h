@@ -3,12 +3,13 @@
 // virtual time and the number of frames.
 #pragma once
 
-#include <csignal>
 #include <string>
 
 #include "platform/frontend.h"
 
 namespace pc {
+
+class GifRecorder;
 
 struct HeadlessOutputs {
   std::string screenshot_path;
@@ -16,23 +17,25 @@ struct HeadlessOutputs {
   std::string vram_dump_path;
 };
 
-// SIGTERM, SIGHUP and SIGINT end a headless run at its next frame as the emergency exit does
-// (status 252), so files half written are dropped and the outputs are still written.
+// While the run's StopSignalWatch stands, SIGTERM, SIGHUP and SIGINT end a headless run at its
+// next frame as the emergency exit does (status 252): files half written are dropped, a recording
+// is completed and the outputs are still written.
 class HeadlessFrontEnd final : public FrontEnd {
  public:
-  explicit HeadlessFrontEnd(HeadlessOutputs outputs);
-  ~HeadlessFrontEnd() override;
-  HeadlessFrontEnd(const HeadlessFrontEnd&) = delete;
-  HeadlessFrontEnd& operator=(const HeadlessFrontEnd&) = delete;
+  // recorder: where every frame goes (--record), or nullptr.
+  explicit HeadlessFrontEnd(HeadlessOutputs outputs, GifRecorder* recorder = nullptr)
+      : outputs_(std::move(outputs)), recorder_(recorder) {}
 
   bool real_time() const override { return false; }
   bool live_keyboard() const override { return false; }
-  void OnFrame(Machine& machine, int64_t) override;
+  // Frames are wanted while recording, and once a stop signal has come, to end at the next one.
+  bool wants_frames() const override;
+  void OnFrame(Machine& machine, int64_t frame_start_ns) override;
   void OnProgramEnd(Machine& machine, int status) override;
 
  private:
   HeadlessOutputs outputs_;
-  struct sigaction old_actions_[3] = {};
+  GifRecorder* recorder_ = nullptr;
 };
 
 }  // namespace pc

@@ -11,6 +11,7 @@
 
 namespace pc {
 
+class GifRecorder;
 class Mixer;
 
 struct LiveOptions {
@@ -18,6 +19,8 @@ struct LiveOptions {
   std::string program_name;            // for the window title and messages
   Mixer* mixer = nullptr;              // what the window's audio device plays; nullptr: silence
   std::optional<ColourDepth> colours;  // the terminal's colour depth, when the user chose it
+  // --record: OnFrame hands it every frame with the wall-clock moment the frame is due.
+  GifRecorder* recorder = nullptr;
 };
 
 // What a live front end has done so far, for measurements.

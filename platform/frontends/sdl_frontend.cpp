@@ -29,6 +29,7 @@
 #include "platform/frontends/picture_scaler.h"
 #include "platform/frontends/window_geometry.h"
 #include "platform/frontends/x11_errors.h"
+#include "platform/gif_recorder.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -344,6 +345,9 @@ void SdlFrontEnd::OnFrame(Machine& machine, int64_t frame_start_ns) {
   paste_.Feed(machine.keyboard());
   // Far behind, drawing would only delay catching up.
   if (pacer_.ShouldPresent(deadline_ns, now_ns)) Present(machine, machine.frame());
+  if (options_.recorder != nullptr) {
+    options_.recorder->Frame(machine.vga(), machine.frame(), deadline_ns);  // --record
+  }
   WaitUntil(machine, deadline_ns, true);
 }
 

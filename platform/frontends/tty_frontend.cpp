@@ -23,6 +23,7 @@
 #include "platform/frontends/terminal_caps.h"
 #include "platform/frontends/tty_keys.h"
 #include "platform/frontends/tty_render.h"
+#include "platform/gif_recorder.h"
 #include "platform/machine.h"
 
 namespace pc {
@@ -278,6 +279,9 @@ void TtyFrontEnd::OnFrame(Machine& machine, int64_t frame_start_ns) {
   const int64_t now_ns = WallNowNs();
   const int64_t deadline_ns = pacer_.DeadlineNs(frame_start_ns, now_ns);
   if (pacer_.ShouldPresent(deadline_ns, now_ns)) Present(machine);
+  if (options_.recorder != nullptr) {
+    options_.recorder->Frame(machine.vga(), machine.frame(), deadline_ns);  // --record
+  }
   WaitUntil(machine, deadline_ns);
 }
 

@@ -2,7 +2,8 @@
 # The window front end on a virtual X server (Xvfb): at --aspect=off the window shows, pixel for
 # pixel, the headless screenshot of the same state; keys reach the program; Print Screen saves
 # the display without replacing a file; the window keeps the last screen until a key; Ctrl+Break
-# and SIGTERM end the run with 252; --keys types along with the person.
+# and SIGTERM end the run with 252 (a --record file completed all the same); --keys types along
+# with the person.
 # Usage: live_sdl.sh PCDEMO WORKDIR      (exit 77: a tool is missing, the test is skipped)
 set -euo pipefail
 pcdemo=$1
@@ -86,11 +87,13 @@ wait_for "the end of the run" ended
 [ "$(status_of_demo)" = 0 ] || fail "the run did not end with the program's status 0"
 
 # Ctrl+Break and SIGTERM end the run at once with 252.
-start break --aspect=off
+start break --aspect=off --record="$work/break.gif"
 wait_for "the title" shows ref-wait.png
 xdotool key ctrl+Pause
 wait_for "the end after Ctrl+Break" ended
 [ "$(status_of_demo)" = 252 ] || fail "Ctrl+Break did not end the run with 252"
+[ "$(head -c 6 break.gif)" = GIF89a ] && [ "$(tail -c 1 break.gif | od -An -tx1 | tr -d ' ')" = 3b ] ||
+  fail "Ctrl+Break left no complete recording"
 start term
 sleep 1
 kill -TERM "$demo"

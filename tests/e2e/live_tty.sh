@@ -2,9 +2,9 @@
 # The terminal front end in a real terminal (tmux): the pane shows the same text as the headless
 # text dump of the same state, Ctrl+C is a key, the final page stays above the shell's prompt,
 # and the terminal's settings come back after every way out (normal end, Ctrl+\, SIGTERM,
-# SIGHUP). The page stands in the middle of a larger terminal. A terminal below 80x25 (at the
-# start too) gets a message and holds the program, keys typed meanwhile do nothing; without a
-# display or a terminal the run does not start. A terminal with 8 colours (GNU screen's
+# SIGHUP); --record completes its GIF after Ctrl+\. The page stands in the middle of a larger
+# terminal. A terminal below 80x25 (at the start too) gets a message and holds the program, keys
+# typed meanwhile do nothing; without a display or a terminal the run does not start. A terminal with 8 colours (GNU screen's
 # TERM=screen) is drawn in 16, never in 24-bit codes.
 # Usage: live_tty.sh PCDEMO WORKDIR      (exit 77: tmux is missing, the test is skipped)
 set -euo pipefail
@@ -87,12 +87,15 @@ echo '$' >> expected-end.txt
 head -2 pane.txt | strip | cmp -s - expected-end.txt ||
   fail "the final page is not left above the prompt"
 
-# Ctrl+\ ends the run at once; so do SIGTERM and SIGHUP.
-run --display=tty
+# Ctrl+\ ends the run at once; so do SIGTERM and SIGHUP. A recording is completed all the same.
+run --display=tty --record="$work/quit.gif"
 wait_for "the end of the fade" settled
 tmux_ send-keys 'C-\'
 finished
 grep -qx "status=252" status || fail "Ctrl+\\: $(cat status)"
+[ "$(head -c 6 quit.gif)" = GIF89a ] && [ "$(tail -c 1 quit.gif | od -An -tx1 | tr -d ' ')" = 3b ] ||
+  fail "Ctrl+\\ left no complete recording"
+! ls -A | grep -q '^\.artscene-' || fail "a temporary recording is left"
 for signal in TERM HUP; do
   run --display=tty
   wait_for "the title page" shows_title

@@ -113,4 +113,17 @@ row "$work/credit.txt" 2 | grep -q "^- OPLtune 0\.93 beta" || fail "credit line:
 row "$work/credit.txt" 3 | grep -q "^\[ZUL ViEW 1\.ob\]" || fail "title after the credit"
 run nocredit "<wait 200><dump $work/nocredit.txt><wait 6000><Esc>" '/#' '*.ANS'
 grep -q "OPLtune" "$work/nocredit.txt" && fail "credit without /# last"
+# SIGTERM ends a headless run at its next frame as the emergency exit does: status 252, the
+# outputs written (the run would otherwise go on for a million seconds of virtual time).
+"$packview" --display=none --drive="C:$work/pack" --keys="<wait 1000000000>" \
+  --text-dump="$work/term-end.txt" 2>"$work/term.err" &
+pid=$!
+sleep 1
+kill -TERM "$pid"
+set +e
+wait "$pid"
+status=$?
+set -e
+[ "$status" = 252 ] || fail "SIGTERM: exit status $status, not 252"
+[ -s "$work/term-end.txt" ] || fail "SIGTERM: no text dump written"
 echo "packview e2e: all passed"
