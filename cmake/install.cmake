@@ -1,6 +1,7 @@
 # Installation: the programs into bin, a manual page for each into share/man/man1, the README, the
-# behaviour notes and the font licences into share/doc/artscene. Everything else a program needs
-# (fonts, screens, songs) is compiled into it, so an installed program runs from any directory.
+# behaviour notes, the copyright and the font licences into share/doc/artscene; the desktop's files
+# come from tools/desktop. Everything else a program needs (fonts, screens, songs) is compiled
+# into it, so an installed program runs from any directory.
 #
 #   cmake --install build --prefix DIR [--strip]
 include(GNUInstallDirs)
@@ -69,5 +70,6 @@ endfunction()
 # The documents.
 install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/docs/BEHAVIOUR.md"
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES "${PROJECT_SOURCE_DIR}/tools/debian/copyright" DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES "${PROJECT_SOURCE_DIR}/assets/fonts/README.md"
         DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME FONTS.md)

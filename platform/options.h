@@ -13,6 +13,7 @@ struct PlatformOptions {
   enum class Display { kAuto, kSdl, kTty, kNone };
   Display display = Display::kAuto;
   bool square_pixels = false;  // --aspect=off
+  int volume_percent = 100;    // --volume: 0 opens no sound device
   std::string keys;            // the script text
   bool keys_from_file = false;
   std::string keys_file;

@@ -2,21 +2,22 @@
 # Remakes the README's pictures, docs/screens/*.png: each program run headless with a key script
 # up to a characteristic moment. Headless runs are deterministic, so the same programs give the
 # same pictures. A program that is not built is skipped with a note.
-# Usage: scripts/screenshots.sh [-B BUILD_DIR] [PICTURE...]
-#   BUILD_DIR defaults to build; PICTURE is a name below (appgen-menu, appform-form, artview-list,
-#   artview-preview, packview-main); without one, all are made.
+# Usage: scripts/screenshots.sh [-B BUILD_DIR] [-o OUT_DIR] [PICTURE...]
+#   BUILD_DIR defaults to build, OUT_DIR to docs/screens; PICTURE is a name below (appgen-menu,
+#   appform-form, artview-list, artview-preview, packview-main); without one, all are made.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build=build
-if [ "${1:-}" = "-B" ]; then
-  build=$2
-  shift 2
-fi
-build=$(realpath "$build")
 out=$root/docs/screens
-pack=$root/examples/pack
+while [ "${1:-}" = "-B" ] || [ "${1:-}" = "-o" ]; do
+  if [ "$1" = "-B" ]; then build=$2; else out=$2; fi
+  shift 2
+done
+build=$(realpath "$build")
 mkdir -p "$out"
+out=$(realpath "$out")
+pack=$root/examples/pack
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -39,7 +40,7 @@ shoot() {
     cat "$scratch/$picture.err" >&2
     exit 1
   fi
-  echo "made docs/screens/$picture.png ($(stat -c %s "$out/$picture.png") bytes)"
+  echo "made $out/$picture.png ($(stat -c %s "$out/$picture.png") bytes)"
 }
 
 wanted=("$@")
