@@ -7,15 +7,15 @@ set(CPACK_PACKAGE_NAME artscene)
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_CONTACT "artscene developers <artscene@users.noreply.github.com>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "ANSI art viewers and BBS group application generators")
+# The long description; CPack puts the summary above it and indents it as Debian wants.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "ANSI art viewers and BBS group application generators
- Four full-screen programs of the BBS art scene on an emulated PC (VGA text
- modes, an AdLib sound card, the PC speaker), in a window or in a terminal:
- artview lists an art pack with SAUCE titles and shows its ANSI art in text
- mode or as a picture; packview shows a pack with music and smooth scrolling;
- appgen and appform write a group's application file.
- .
- File managers show ANSI art with thumbnails and open it in either viewer.")
+    "Four full-screen programs of the BBS art scene on an emulated PC (VGA text
+modes, an AdLib sound card, the PC speaker), in a window or in a terminal:
+artview lists an art pack with SAUCE titles and shows its ANSI art in text
+mode or as a picture; packview shows a pack with music and smooth scrolling;
+appgen and appform write a group's application file.
+
+File managers show ANSI art with thumbnails and open it in either viewer.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -23,7 +23,7 @@ void Mixer::Render(int16_t* samples, size_t frames) {
     for (AudioSource* source : sources_) source->Mix(mix_.data(), slice);
     if (gain_ != kUnityGain) {
       for (size_t i = 0; i < slice; ++i) {
-        mix_[i] = static_cast<int32_t>((static_cast<int64_t>(mix_[i]) * gain_) >> 16);
+        mix_[i] = static_cast<int32_t>((static_cast<int64_t>(mix_[i]) * gain_ + 0x8000) >> 16);
       }
     }
     for (size_t i = 0; i < slice; ++i) {

@@ -25,11 +25,12 @@ for library in libc6 libsdl2 libpng libadplug; do
   [[ $depends == *"$library"* ]] || fail "Depends does not name $library: $depends"
 done
 
-lintian --fail-on error --no-tag-display-limit "$deb" >"$work/lintian.log" 2>&1 ||
+lintian --fail-on error --tag-display-limit 0 "$deb" >"$work/lintian.log" 2>&1 ||
   fail "lintian: $(cat "$work/lintian.log")"
-if [ -s "$work/lintian.log" ]; then
+# Only its tags count (not its note about running as root).
+if grep -q '^[EWI]: ' "$work/lintian.log"; then
   echo "lintian's remarks:"
-  cat "$work/lintian.log"
+  grep '^[EWI]: ' "$work/lintian.log"
 fi
 
 root=$work/root
@@ -65,7 +66,7 @@ for program in artview packview appgen appform hscplay saucetag; do
 done
 cp "$pack/NEON.ANS" "$work/Art Packs/deep folder/neon sign.ans"
 cp "$pack/ZULLOGO.ANS" "$work/Art Packs/deep folder/"
-run saucetag 0 saucetag --title="packaged" --author=tester --group=ours --date=19961031 \
+run saucetag 0 saucetag --replace --title="packaged" --author=tester --group=ours --date=19961031 \
   --datatype=1 --filetype=1 "$work/Art Packs/deep folder/ZULLOGO.ANS"
 
 # artview on an absolute path with blanks: the art itself, shown at once.
