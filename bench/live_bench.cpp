@@ -254,7 +254,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   pc::Mixer mixer;
-  const pc::LiveOptions options = {settings.square_pixels, "live_bench", &mixer};
+  const pc::LiveOptions options = {settings.square_pixels, "live_bench", &mixer, {}};
   std::string error;
   std::unique_ptr<pc::LiveFrontEnd> live = settings.display == "sdl"
                                                ? pc::CreateSdlFrontEnd(options, error)

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <variant>
 
@@ -76,16 +77,19 @@ std::unique_ptr<LiveFrontEnd> OpenDisplay(const ProgramInfo& info, const Platfor
     return nullptr;
   }
   const bool automatic = display == Display::kAuto;
+  std::string display_error;
   if (automatic) {
-    if (SdlDisplayAvailable()) {
+    if (SdlDisplayAvailable(display_error)) {
       display = Display::kSdl;
     } else if (TtyAvailable()) {
       display = Display::kTty;
-    } else if (const char* x_display = std::getenv("DISPLAY"); x_display && *x_display) {
+    } else if (const char* x_display = std::getenv("DISPLAY"),
+               *wayland_display = std::getenv("WAYLAND_DISPLAY");
+               (x_display && *x_display) || (wayland_display && *wayland_display)) {
       std::fprintf(stderr,
-                   "%s: the display %s could not be opened and there is no terminal "
+                   "%s: cannot open a window (%s) and there is no terminal "
                    "(--display=none runs headless)\n",
-                   info.name, x_display);
+                   info.name, display_error.c_str());
       status = kStatusNoDisplay;
       return nullptr;
     } else {
@@ -102,7 +106,7 @@ std::unique_ptr<LiveFrontEnd> OpenDisplay(const ProgramInfo& info, const Platfor
   }
   // At volume 0 no sound device is opened at all: the music goes on, unheard, in emulated time.
   const LiveOptions live = {options.square_pixels, info.name,
-                            options.volume_percent > 0 ? &mixer : nullptr};
+                            options.volume_percent > 0 ? &mixer : nullptr, options.colours};
   std::string error;
   std::unique_ptr<LiveFrontEnd> front_end;
   if (display == Display::kSdl) {
@@ -156,6 +160,13 @@ int FinishProgram() {
     }
   }
   ReleaseMusicKit();
+  // Files still open for writing take their names at a normal end, as DOS closed them; after a
+  // run-time error they go with the machine, and what their names held before stays.
+  if (!runtime.error_address) {
+    for (const std::string& path : CurrentMachine().dos().CommitOpenFiles()) {
+      std::fprintf(stderr, "%s could not be saved; what it held before is kept\n", path.c_str());
+    }
+  }
   if (runtime.error_address) ReportRunError(runtime.exit_code, *runtime.error_address);
   return runtime.exit_code;
 }
@@ -208,18 +219,8 @@ int RunDosProgram(int argc, const char* const* argv, const ProgramInfo& info, Pr
   setup.xms_driver = options.xms_driver;
   setup.vesa_bios = options.vesa_bios;
 
-  // Declared before the front end, which plays it until it goes.
-  Mixer mixer;
-  mixer.set_volume_percent(options.volume_percent);
-  bool headless = false;
-  int display_status = 0;
-  std::unique_ptr<LiveFrontEnd> live_front_end =
-      OpenDisplay(info, options, mixer, headless, display_status);
-  if (!headless && !live_front_end) return display_status;
-  // A live run's clock shows the real date and time; a headless run's never depends on when it ran.
-  setup.start_time = headless ? kHeadlessStart : LocalNow();
-
-  // A viewer's host path: the folder to start in and the DOS name; nothing starts elsewhere.
+  // A viewer's host path: the folder to start in and the DOS name; nothing starts elsewhere,
+  // and a refused path ends the run before a window opens.
   HostArgument host_argument;
   const std::vector<std::string>& arguments = command_line.program_arguments;
   if (info.first_argument_is_path && !arguments.empty()) {
@@ -231,6 +232,17 @@ int RunDosProgram(int argc, const char* const* argv, const ProgramInfo& info, Pr
     }
   }
 
+  // Declared before the front end, which plays it until it goes.
+  Mixer mixer;
+  mixer.set_volume_percent(options.volume_percent);
+  bool headless = false;
+  int display_status = 0;
+  std::unique_ptr<LiveFrontEnd> live_front_end =
+      OpenDisplay(info, options, mixer, headless, display_status);
+  if (!headless && !live_front_end) return display_status;
+  // A live run's clock shows the real date and time; a headless run's never depends on when it ran.
+  setup.start_time = headless ? kHeadlessStart : LocalNow();
+
   std::error_code error;
   setup.program_path = Dos(setup.dos).DosPathOfHost(std::filesystem::absolute(argv[0], error));
   if (setup.program_path.find('.') == std::string::npos ||
@@ -240,10 +252,13 @@ int RunDosProgram(int argc, const char* const* argv, const ProgramInfo& info, Pr
   setup.command_line = info.name;
   for (size_t i = 0; i < arguments.size(); ++i) {
     if (i == 0 && host_argument.kind == HostArgument::Kind::kDirectory) continue;
-    // A DOS name or a mask for the DOS layer's names: its bytes as the layer lists them.
-    const bool dos_bytes = i == 0 && (host_argument.kind == HostArgument::Kind::kFile ||
-                                      host_argument.kind == HostArgument::Kind::kMask);
-    setup.arguments.push_back(dos_bytes ? host_argument.dos_argument : ToCp437(arguments[i]));
+    // A file's DOS name comes as the DOS layer lists it; a mask is host text like the rest.
+    std::string argument = arguments[i];
+    if (i == 0 && host_argument.kind != HostArgument::Kind::kAsTyped) {
+      argument = host_argument.dos_argument;
+    }
+    const bool dos_name = i == 0 && host_argument.kind == HostArgument::Kind::kFile;
+    setup.arguments.push_back(dos_name ? argument : ToCp437(argument));
     setup.command_line += " " + setup.arguments.back();
   }
 
@@ -255,10 +270,14 @@ int RunDosProgram(int argc, const char* const* argv, const ProgramInfo& info, Pr
   }
   setup.mixer = &mixer;
 
-  HeadlessFrontEnd headless_front_end(
-      HeadlessOutputs{options.screenshot_path, options.text_dump_path, options.vram_dump_path});
+  // Made only for a headless run: it takes the stop signals, which a live front end handles.
+  std::optional<HeadlessFrontEnd> headless_front_end;
+  if (!live_front_end) {
+    headless_front_end.emplace(
+        HeadlessOutputs{options.screenshot_path, options.text_dump_path, options.vram_dump_path});
+  }
   FrontEnd& front_end =
-      live_front_end ? static_cast<FrontEnd&>(*live_front_end) : headless_front_end;
+      live_front_end ? static_cast<FrontEnd&>(*live_front_end) : *headless_front_end;
   setup.front_end = &front_end;
 
   Machine machine(std::move(setup));

@@ -19,7 +19,7 @@ struct HostArgument {
     kRefused,    // the program must not start: error says why, in one line
   };
   Kind kind = Kind::kAsTyped;
-  std::string dos_argument;    // kFile: the file's DOS name; kMask: the mask as typed
+  std::string dos_argument;    // kFile: the file's DOS name (CP437); kMask: the mask as typed
   std::string host_directory;  // the real path of the folder the program starts in
   char mapped_drive = 0;       // a drive letter mapped to host_directory, or 0
   std::string error;           // kRefused

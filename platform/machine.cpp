@@ -21,6 +21,9 @@ constexpr uint16_t kKeyboardPollSource = 0x0016;
 // This many identical polls in a row with no other I/O between them make a waiting loop. Two
 // are not enough: a loop waiting for the retrace to end may follow one that saw it begin.
 constexpr int kPollsMakingALoop = 3;
+// With the key script used up, a program that has polled for keys this long without blocking or
+// taking one ends the run (status 250), as one blocking for a key does at once.
+constexpr int64_t kPollingEndsScriptNs = 60'000'000'000;
 // The system timer's tick count wraps at midnight (0x1800B0 ticks).
 constexpr int64_t kTicksPerDay = 0x1800B0;
 
@@ -259,7 +262,19 @@ std::optional<KeyStroke> Machine::PollKey() {
     key = keyboard_.Peek();
   }
   NotePoll(kKeyboardPollSource, value_of(key));
-  if (!key) waiting_for_key_ = true;
+  if (key) {
+    polling_since_ns_ = -1;
+    return key;
+  }
+  waiting_for_key_ = true;
+  if (polling_since_ns_ < 0) polling_since_ns_ = now_ns_;
+  // A prompt that animates while it waits (a shimmer, an "any key" screen) with no script left
+  // to answer it would poll for ever: after a minute of it the run ends as a blocking read does.
+  const bool person_typing = front_end_ != nullptr && front_end_->live_keyboard();
+  if (script_.used_up() && !script_.StopNs() && !person_typing &&
+      now_ns_ - polling_since_ns_ >= kPollingEndsScriptNs) {
+    Stop(kStatusScriptUsedUp);
+  }
   return key;
 }
 
@@ -268,6 +283,7 @@ KeyStroke Machine::WaitKey() {
   while (true) {
     if (std::optional<KeyStroke> key = keyboard_.Take()) {
       waiting_for_key_ = false;
+      polling_since_ns_ = -1;
       Spend(kIoCostNs);
       return *key;
     }
@@ -286,10 +302,12 @@ bool Machine::PressKey(KeyStroke key) {
 
 void Machine::TypeKey(KeyStroke key) {
   waiting_for_key_ = false;
+  polling_since_ns_ = -1;
   keyboard_.Press(key);
 }
 
 void Machine::RunCheckpoint(const KeyScriptStep& step) {
+  polling_since_ns_ = -1;
   RunScriptCheckpoint(*this, step);
 }
 

@@ -197,6 +197,9 @@ class Machine : private ScriptActions {
   bool io_since_poll_ = true;
   // The program polled for a key and found none: the next time that passes counts as a wait.
   bool waiting_for_key_ = false;
+  // Since when the program has polled for keys and found none, neither blocking for one nor
+  // taking one, and no script step ran (-1: it has not).
+  int64_t polling_since_ns_ = -1;
   int beeps_ = 0;
   std::unique_ptr<SoundHardware> sound_;
 };

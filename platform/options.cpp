@@ -87,6 +87,13 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         break;
       }
       options.volume_percent = percent;
+    } else if (name == "--colors") {
+      if (!need_value()) break;
+      options.colours = ParseColourDepth(value);
+      if (!options.colours) {
+        result.error = "--colors=" + value + ": 24bit, 256 or 16";
+        break;
+      }
     } else if (name == "--keys") {
       if (!has_value) {
         result.error = "--keys needs a value";
@@ -178,6 +185,8 @@ const char* PlatformOptionsHelp() {
          "  --aspect=off            window: square pixels at a whole scale, instead of 4:3\n"
          "  --volume=N              the sound's volume, 0 to 100 (default 100); 0 opens no\n"
          "                          sound device at all\n"
+         "  --colors=24bit|256|16   terminal: draw in this many colours, whatever the terminal\n"
+         "                          says (by default: COLORTERM, then terminfo for TERM)\n"
          "  --keys=SCRIPT           type this key script (see README: key scripts); in a\n"
          "                          window or a terminal, in addition to what you type\n"
          "  --keys-file=FILE        type the key script in FILE ('#' lines are comments)\n"
@@ -198,9 +207,12 @@ const char* PlatformOptionsHelp() {
          "  --version               the program's name and version\n"
          "Keys: Ctrl+Break ends the run at once in the window, Ctrl+\\ in the terminal (252);\n"
          "Alt+Enter toggles full screen; Print Screen saves shotNNNN.png.\n"
-         "Exit statuses of the platform: 250 key script used up, 251 time limit reached,\n"
-         "252 window closed or emergency exit, 253 no display and no terminal (or one smaller\n"
-         "than 80x25), 254 bad option or key script.\n";
+         "Window: Ctrl+Shift+V pastes the clipboard, the middle button the selection.\n"
+         "Exit statuses of the platform: 250 key script used up (headless: the program blocked\n"
+         "for a key, or polled for one for 60 s of virtual time, with none left), 251 time limit\n"
+         "reached, 252 window closed or emergency exit, 253 no display and no terminal\n"
+         "(a terminal smaller than 80x25 gets a message and a wait), 254 bad option or key\n"
+         "script.\n";
 }
 
 }  // namespace pc

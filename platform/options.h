@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/frontends/terminal_caps.h"
 
 namespace pc {
 
@@ -14,7 +17,9 @@ struct PlatformOptions {
   Display display = Display::kAuto;
   bool square_pixels = false;  // --aspect=off
   int volume_percent = 100;    // --volume: 0 opens no sound device
-  std::string keys;            // the script text
+  std::optional<ColourDepth>
+      colours;       // --colors: the terminal's colour depth, instead of asking it
+  std::string keys;  // the script text
   bool keys_from_file = false;
   std::string keys_file;
   std::string screenshot_path;

@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 
 packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev libpng-dev
           zlib1g-dev
+          # terminfo, read through the ncurses library, for the terminal's colours and cursor
+          libncurses-dev
           # the music kit: AdPlug's HSC replayer and OPL emulators
           libadplug-dev libbinio-dev
           # the sample art pack is drawn by a script (tools/make_pack.py), remade in the tests

@@ -1,5 +1,6 @@
 // The DOS layer: names, wildcards, searches, drives and directories, files, faults, and the
 // runtime's I/O checking.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/dos/dos_names.h"
+#include "platform/entry.h"
 #include "tests/machine_fixture.h"
 #include "tests/scratch_directory.h"
 
@@ -386,6 +388,213 @@ TEST_F(DosTest, CheckedErrorsEndTheProgramAtTheCallersPlace) {
     EXPECT_EQ(pc::IOResult(), 100);
     pc::Close(file);
   });
+}
+
+// A drive whose links lead everywhere: to files and folders on the drive, out of it, up, to the
+// host's root, round in a loop, and nowhere.
+class DriveBoundaryTest : public DosTest {
+ protected:
+  void SetUp() override {
+    drive_ = scratch_.MakeDirectory("drive");
+    scratch_.Write("outside/victim.ans", "outside");
+    scratch_.Write("drive/art/inner.ans", "inner");
+    scratch_.Write("drive/top.ans", "top");
+    fs::create_symlink("art/inner.ans", drive_ / "filelink.ans");
+    fs::create_directory_symlink("art", drive_ / "dirlink");
+    fs::create_directory_symlink(scratch_.path() / "outside", drive_ / "outdir");
+    fs::create_symlink(scratch_.path() / "outside" / "victim.ans", drive_ / "outfile.ans");
+    fs::create_directory_symlink("..", drive_ / "up");
+    fs::create_directory_symlink("/", drive_ / "root");
+    fs::create_symlink("loop2", drive_ / "loop1");
+    fs::create_symlink("loop1", drive_ / "loop2");
+    fs::create_symlink("nothing", drive_ / "gone.ans");
+    dos_.drive_roots[2] = drive_.string();
+    dos_.host_working_directory = drive_.string();
+    Boot("", &dos_);
+  }
+  fs::path drive_;
+};
+
+TEST_F(DriveBoundaryTest, LinksInsideTheDriveWorkAndTheRestAreNotThere) {
+  EXPECT_EQ(Search("*.*", pc::dos::kDirectory),
+            (std::vector<std::string>{"ART", "DIRLINK", "FILELINK.ANS", "TOP.ANS"}));
+  EXPECT_EQ(Search("DIRLINK\\*.ANS", 0), std::vector<std::string>{"INNER.ANS"});
+  for (const char* path : {"OUTDIR", "UP", "ROOT", "LOOP1", "UP\\OUTSIDE", "DIRLINK\\..\\..\\"}) {
+    Run([&] {
+      pc::NoIoChecks quiet;
+      pc::ChDir(path);
+      EXPECT_EQ(pc::IOResult(), 3) << path;
+    });
+    EXPECT_EQ(Search(std::string(path) + "\\*.*", pc::dos::kDirectory), std::vector<std::string>{})
+        << path;
+  }
+  for (const char* name : {"OUTFILE.ANS", "OUTDIR\\VICTIM.ANS", "GONE.ANS", "LOOP1"}) {
+    Run([&] {
+      pc::NoIoChecks quiet;
+      pc::File file;
+      pc::Assign(file, name);
+      pc::Reset(file);
+      EXPECT_NE(pc::IOResult(), 0) << name;
+    });
+    EXPECT_NE(pc::dos::DeleteFile(name), 0) << name;
+  }
+  Run([] {
+    pc::File file;
+    pc::Assign(file, "FILELINK.ANS");
+    pc::Reset(file);
+    EXPECT_EQ(pc::FileSize(file), 5u);
+    pc::Close(file);
+  });
+  EXPECT_EQ(scratch_.Read("outside/victim.ans"), "outside");
+}
+
+TEST_F(DriveBoundaryTest, ALinkPlantedAfterTheListingStillCannotLeadOut) {
+  EXPECT_EQ(Search("TOP.ANS", 0), std::vector<std::string>{"TOP.ANS"});
+  // Swapped for a link out of the drive between the listing and the open, same directory time.
+  struct stat before {};
+  stat(drive_.c_str(), &before);
+  fs::remove(drive_ / "top.ans");
+  fs::create_symlink(scratch_.path() / "outside" / "victim.ans", drive_ / "top.ans");
+  const timespec times[2] = {before.st_atim, before.st_mtim};
+  utimensat(AT_FDCWD, drive_.c_str(), times, AT_SYMLINK_NOFOLLOW);
+  Run([] {
+    pc::NoIoChecks quiet;
+    pc::File file;
+    pc::Assign(file, "TOP.ANS");
+    pc::Reset(file);
+    EXPECT_NE(pc::IOResult(), 0);
+  });
+}
+
+TEST_F(DosTest, RewriteNeverWritesThroughALinkOrIntoAFifo) {
+  scratch_.Write("elsewhere/target", "precious");
+  scratch_.MakeDirectory("work");
+  fs::create_symlink(scratch_.path() / "elsewhere" / "target",
+                     scratch_.path() / "work" / "plonkari.app");
+  fs::create_symlink("missing", scratch_.path() / "work" / "zz-zul.app");
+  mkfifo((scratch_.path() / "work" / "PIPE.APP").c_str(), 0600);
+  BootIn("work");  // C: holds both: the link to the target lies on the drive
+  for (const char* name : {"PLONKARI.APP", "zz-zul.app", "PIPE.APP"}) {
+    Run([&] {
+      pc::NoIoChecks quiet;
+      pc::Text file;
+      pc::Assign(file, name);
+      pc::Rewrite(file);
+      EXPECT_EQ(pc::IOResult(), 5) << name;
+    });
+  }
+  EXPECT_EQ(scratch_.Read("elsewhere/target"), "precious");
+  EXPECT_TRUE(fs::is_symlink(scratch_.path() / "work" / "plonkari.app"));
+  EXPECT_EQ(HostNames(scratch_.path() / "work"),
+            (std::vector<std::string>{"PIPE.APP", "plonkari.app", "zz-zul.app"}));
+}
+
+TEST_F(DosTest, AFileTakesItsNameOnlyWhenItIsComplete) {
+  scratch_.Write("work/ZUL.APP", "old application\r\n");
+  fs::permissions(scratch_.path() / "work" / "ZUL.APP",
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  BootIn("work");
+  // While it is written, the old file stands and the new one is nowhere in a listing.
+  Run([&] {
+    pc::Text file;
+    pc::Assign(file, "zul.app");
+    pc::Rewrite(file);
+    pc::Write(file, std::string(300, 'n'));
+    EXPECT_EQ(scratch_.Read("work/ZUL.APP"), "old application\r\n");
+    EXPECT_EQ(Search("*.*", pc::dos::kHidden), std::vector<std::string>{"ZUL.APP"});
+    pc::Close(file);
+  });
+  EXPECT_EQ(scratch_.Read("work/ZUL.APP"), std::string(300, 'n'));
+  EXPECT_EQ(fs::status(scratch_.path() / "work" / "ZUL.APP").permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+  // A run-time error while it is open: the old file stays, a new name never appears.
+  const auto failed = Run([] {
+    pc::Text file;
+    pc::Assign(file, "ZUL.APP");
+    pc::Rewrite(file);
+    pc::WriteLn(file, "half");
+    pc::Text fresh;
+    pc::Assign(fresh, "NEW.APP");
+    pc::Rewrite(fresh);
+    pc::WriteLn(fresh, "half");
+    pc::RunError(204, {0x1000, 1});
+  });
+  ASSERT_TRUE(failed.ended);
+  scope_.reset();
+  machine_.reset();
+  EXPECT_EQ(scratch_.Read("work/ZUL.APP"), std::string(300, 'n'));
+  EXPECT_EQ(HostNames(scratch_.path() / "work"), std::vector<std::string>{"ZUL.APP"});
+
+  // A normal end with the file still open: it is saved, as DOS closed it.
+  BootIn("work");
+  Run([] {
+    pc::Text file;
+    pc::Assign(file, "NEW.APP");
+    pc::Rewrite(file);
+    pc::Write(file, std::string(200, 'o'));  // one buffer's worth reaches DOS, the rest is lost
+  });
+  EXPECT_EQ(pc::FinishProgram(), 0);
+  EXPECT_EQ(scratch_.Read("work/NEW.APP"), std::string(128, 'o'));
+}
+
+TEST_F(DosTest, AFailedSaveKeepsTheOldFileAndIsReported) {
+  scratch_.Write("ZUL.APP", "old");
+  struct Case {
+    const char* what;
+    bool full_disk;
+    bool close_fault;
+    int close_error;
+  };
+  const Case cases[] = {
+      {"full disk", true, false, 101},
+      {"close fails", false, true, 162},
+  };
+  for (const Case& c : cases) {
+    dos_ = pc::DosSetup{};
+    dos_.drive_roots[2] = scratch_.path().string();
+    dos_.host_working_directory = scratch_.path().string();
+    dos_.full_disk = c.full_disk;
+    dos_.close_fault = c.close_fault;
+    Boot("", &dos_);
+    int close_error = -1;
+    Run([&] {
+      pc::NoIoChecks quiet;
+      pc::Text file;
+      pc::Assign(file, "ZUL.APP");
+      pc::Rewrite(file);
+      pc::WriteLn(file, "new");
+      pc::Close(file);
+      close_error = pc::IOResult();
+    });
+    EXPECT_EQ(close_error, c.close_error) << c.what;
+    EXPECT_EQ(scratch_.Read("ZUL.APP"), "old") << c.what;
+    EXPECT_EQ(HostNames(scratch_.path()), std::vector<std::string>{"ZUL.APP"}) << c.what;
+  }
+}
+
+TEST_F(DosTest, NamesAProgramCreatesAreUtf8OnTheHostAndListedBackAsGiven) {
+  scratch_.Write("caf\xC3\xA9.ans", "");   // "café.ans"
+  scratch_.Write("\xE6\x97\xA5.ans", "");  // a character CP437 lacks: an alias
+  scratch_.Write("\xFF\xFE.ans", "");      // not UTF-8: byte for byte, as before
+  BootIn();
+  Run([] {
+    pc::Text file;
+    pc::Assign(file, "\x84y-zul.app");  // "äy-zul.app" in CP437
+    pc::Rewrite(file);
+    pc::Close(file);
+  });
+  EXPECT_TRUE(fs::exists(scratch_.path() / "\xC3\xA4y-zul.app"));
+  EXPECT_EQ(Search("*.*", 0),
+            (std::vector<std::string>{"CAF\x82.ANS", "\x84Y-ZUL.APP", "_~1.ANS", "\xFF\xFE.ANS"}));
+  Run([] {
+    pc::Text file;
+    pc::Assign(file, "\x84Y-ZUL.APP");  // the same file, replaced under its DOS name
+    pc::Rewrite(file);
+    pc::WriteLn(file, "again");
+    pc::Close(file);
+  });
+  EXPECT_EQ(scratch_.Read("\xC3\xA4y-zul.app"), "again\r\n");
 }
 
 TEST_F(DosTest, DiskSizesAreBelowTwoGigabytesAndMissingDrivesHaveNone) {

@@ -2,10 +2,12 @@
 // sequences turned into them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "platform/frontends/paste.h"
 #include "platform/frontends/pc_keys.h"
 #include "platform/frontends/tty_keys.h"
 
@@ -101,8 +103,116 @@ std::vector<TtyInputEvent> Parse(const std::string& bytes) {
 
 std::vector<TtyInputEvent> Keys(std::initializer_list<KeyStroke> keys) {
   std::vector<TtyInputEvent> events;
-  for (const KeyStroke& key : keys) events.push_back({TtyInputEvent::Kind::kKey, key});
+  for (const KeyStroke& key : keys) events.push_back({TtyInputEvent::Kind::kKey, key, {}});
   return events;
+}
+
+// A key of the window's keyboard with the text the layout made of it (German and French layouts,
+// and a US one whose right Alt is a plain Alt).
+TEST(HostKeyTest, TheLayoutsCharactersAreTypedAndCombinationsStayCombinations) {
+  using pc::HostKeyPress;
+  const pc::KeyModifiers none;
+  const pc::KeyModifiers alt = {.alt = true};
+  const pc::KeyModifiers ctrl = {.ctrl = true};
+  const uint8_t q = pc::ScanCodeOfUsbKey(0x14);  // the key US keyboards print Q on
+  const uint8_t seven = pc::ScanCodeOfUsbKey(0x24);
+  const uint8_t space = pc::ScanCodeOfUsbKey(0x2C);
+  const uint8_t y = pc::ScanCodeOfUsbKey(0x1C);
+  const uint8_t less = pc::ScanCodeOfUsbKey(0x64);
+  struct Case {
+    const char* what;
+    HostKeyPress press;
+    const char* text;
+    std::vector<KeyStroke> expected;
+  };
+  const Case cases[] = {
+      {"AltGr+Q on a German keyboard", {std::nullopt, U'q', q, alt, false}, "@", {{'@', 0x10}}},
+      {"AltGr+7", {std::nullopt, U'7', seven, alt, false}, "{", {{'{', 0x08}}},
+      {"AltGr+< types |", {std::nullopt, U'<', less, alt, false}, "|", {{'|', 0x56}}},
+      {"AltGr+E types the euro sign, which CP437 has not",
+       {std::nullopt, U'e', 0x12, alt, false},
+       "\u20ac",
+       {}},
+      {"the left Alt with Q", {std::nullopt, U'q', q, alt, true}, "q", {{0, 0x10}}},
+      {"a right Alt that is a plain Alt", {std::nullopt, U'q', q, alt, false}, "q", {{0, 0x10}}},
+      {"a right Alt with Shift, plain Alt", {std::nullopt, U'q', q, alt, false}, "Q", {{0, 0x10}}},
+      {"Alt with no text", {std::nullopt, U'x', 0x2D, alt, true}, "", {{0, 0x2D}}},
+      {"Ctrl+A", {std::nullopt, U'a', 0x1E, ctrl, false}, "", {{1, 0x1E}}},
+      {"Ctrl with a text is still Ctrl", {std::nullopt, U'a', 0x1E, ctrl, false}, "a", {{1, 0x1E}}},
+      {"a dead key then Space types the accent",
+       {pc::PcKey::kSpace, U' ', space, none, false},
+       "^",
+       {{'^', 0x39}}},
+      {"Space alone", {pc::PcKey::kSpace, U' ', space, none, false}, " ", {{' ', 0x39}}},
+      {"Ctrl+Space", {pc::PcKey::kSpace, U' ', space, ctrl, false}, "", {{' ', 0x39}}},
+      {"a dead key alone types nothing yet", {std::nullopt, 0, 0x29, none, false}, "", {}},
+      {"a dead key then E", {std::nullopt, U'e', 0x12, none, false}, "\u00ea", {{0x88, 0x12}}},
+      {"Z on a German keyboard, at the US Y",
+       {std::nullopt, U'z', y, none, false},
+       "z",
+       {{'z', 0x15}}},
+      {"Enter", {pc::PcKey::kEnter, 0x0D, 0x1C, none, false}, "", {{0x0D, 0x1C}}},
+      {"Alt+F4", {pc::PcKey::kF4, 0, 0, alt, true}, "", {{0, 0x6B}}},
+      {"an input method's whole word",
+       {std::nullopt, U'a', 0x1E, none, false},
+       "ab",
+       {{'a', 0x1E}, {'b', 0x1E}}},
+      {"broken UTF-8 types nothing", {std::nullopt, U'a', 0x1E, none, false}, "\xC3", {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pc::KeysOfPress(c.press, c.text), c.expected) << c.what;
+  }
+}
+
+TEST(HostKeyTest, ScanCodesFollowTheKeysPlaceNotItsLabel) {
+  EXPECT_EQ(pc::ScanCodeOfUsbKey(0x04), 0x1E);  // A
+  EXPECT_EQ(pc::ScanCodeOfUsbKey(0x1D), 0x2C);  // Z
+  EXPECT_EQ(pc::ScanCodeOfUsbKey(0x27), 0x0B);  // 0
+  EXPECT_EQ(pc::ScanCodeOfUsbKey(0x38), 0x35);  // /
+  EXPECT_EQ(pc::ScanCodeOfUsbKey(0x5F), 0x47);  // keypad 7
+  EXPECT_EQ(pc::ScanCodeOfUsbKey(0x64), 0x56);  // the European key beside the left Shift
+  EXPECT_EQ(pc::ScanCodeOfUsbKey(0x03), 0);
+  EXPECT_EQ(pc::ScanCodeOfUsbKey(0xE6), 0);  // AltGr itself
+}
+
+// Pasted text goes into the BIOS buffer only as far as it has room, so nothing is lost.
+TEST(PasteFeederTest, FeedsAsTheBufferEmptiesAndSkipsWhatAPcCannotType) {
+  pc::PasteFeeder paste;
+  pc::Keyboard keyboard;
+  paste.Add(
+      "ab\r\ncd\n\te\u20ac\x01"
+      "f\xFF"
+      "\u00e4\r");
+  paste.Add("\nlast");
+  std::string typed;
+  for (int round = 0; round < 10 && !(paste.empty() && keyboard.empty()); ++round) {
+    paste.Feed(keyboard);
+    EXPECT_LE(keyboard.size(), pc::Keyboard::kCapacity);
+    while (std::optional<KeyStroke> key = keyboard.Take())
+      typed += static_cast<char>(key->character);
+  }
+  EXPECT_EQ(typed, "ab\rcd\r\tef\x84\rlast");  // CR LF split between two pastes is one Enter
+}
+
+TEST(PasteFeederTest, AMegabytePasteWaitsForRoomAndAMaskedKeyboardGetsNothing) {
+  pc::PasteFeeder paste;
+  pc::Keyboard keyboard;
+  const std::string megabyte(1 << 20, 'x');
+  EXPECT_TRUE(paste.Add(megabyte));
+  keyboard.set_interrupt_mask(0xBA);  // the keyboard's interrupt masked
+  paste.Feed(keyboard);
+  EXPECT_TRUE(keyboard.empty());
+  keyboard.set_interrupt_mask(0xB8);
+  size_t typed = 0;
+  while (!paste.empty()) {
+    paste.Feed(keyboard);
+    if (!paste.empty()) {
+      ASSERT_EQ(keyboard.size(), pc::Keyboard::kCapacity);
+    }
+    while (keyboard.Take()) ++typed;
+  }
+  EXPECT_EQ(typed, megabyte.size());
+  EXPECT_FALSE(paste.Add(std::string(pc::PasteFeeder::kMaxPendingBytes + 1, 'y')));
 }
 
 TEST(TtyKeyParserTest, SequencesOfXtermAndItsRelatives) {
@@ -141,7 +251,8 @@ TEST(TtyKeyParserTest, SingleBytesAreTheKeysOfAPc) {
   EXPECT_EQ(Parse("\x03"), Keys({{0x03, 0x2E}}));  // Ctrl+C is a key
   EXPECT_EQ(Parse("\x1a"), Keys({{0x1A, 0x2C}}));
   EXPECT_EQ(Parse("!"), Keys({{'!', 0x02}}));
-  EXPECT_EQ(Parse("\x1c"), (std::vector<TtyInputEvent>{{TtyInputEvent::Kind::kEmergencyExit, {}}}));
+  EXPECT_EQ(Parse("\x1c"),
+            (std::vector<TtyInputEvent>{{TtyInputEvent::Kind::kEmergencyExit, {}, {}}}));
   // UTF-8 is typed as CP437, a character CP437 lacks is no key.
   EXPECT_EQ(Parse("\xc3\xa9\xe2\x96\x91\xe2\x82\xac"), Keys({{0x82, 0}, {0xB0, 0}}));
   // Malformed UTF-8 is dropped, what follows it is not.
@@ -203,6 +314,41 @@ TEST(TtyKeyParserTest, EscWaitsForTheRestOfASequenceButNotLong) {
   parser.Feed("\xe2\x96", 200 * kMs, events);
   parser.Feed("\x88", 201 * kMs, events);
   EXPECT_EQ(events, Keys({{0xDB, 0}}));
+}
+
+// A bracketed paste: its text comes as paste events whatever bytes it holds, in pieces as it
+// arrives, even when the end marker is split between two reads or never comes.
+TEST(TtyKeyParserTest, BracketedPasteIsTextNotKeys) {
+  auto pasted = [](const std::vector<TtyInputEvent>& events) {
+    std::string text;
+    for (const TtyInputEvent& event : events) {
+      if (event.kind == TtyInputEvent::Kind::kPaste) text += event.text;
+    }
+    return text;
+  };
+  TtyKeyParser parser;
+  std::vector<TtyInputEvent> events;
+  parser.Feed("a\x1b[200~x\x1b[Ay\r\n\xff\xc3", 0, events);
+  parser.Feed("\xa9\x1b[20", kMs, events);
+  parser.Feed("1~b", 2 * kMs, events);
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events.front(), Keys({{'a', 0x1E}}).front());
+  EXPECT_EQ(pasted(events), "x\x1b[Ay\r\n\xff\xc3\xa9");  // an arrow's bytes are text here
+  EXPECT_EQ(events.back(), Keys({{'b', 0x30}}).front());
+  EXPECT_FALSE(parser.deadline_ns().has_value());
+
+  // Ctrl+\ in a paste still ends the run; a paste that never ends keeps being text.
+  events.clear();
+  parser.Feed("\x1b[200~no end\x1c", 3 * kMs, events);
+  parser.Feed("\x1b[201", 4 * kMs, events);
+  parser.Expire(4 * kMs + TtyKeyParser::kLoneEscNs, events);
+  EXPECT_EQ(pasted(events), "no end\x1c\x1b[201");
+  EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                          [](const TtyInputEvent& event) {
+                            return event.kind == TtyInputEvent::Kind::kEmergencyExit;
+                          }),
+            1);
+  EXPECT_FALSE(parser.deadline_ns().has_value());
 }
 
 TEST(TtyKeyParserTest, AnyBytesGiveOnlyKeysAndNothingIsHeldForever) {

@@ -134,6 +134,7 @@ bool OurOwn(const std::string& sequence) {
   if (final_byte == 'H' || final_byte == 'm') {
     return body.find_first_not_of("0123456789;") == std::string::npos;
   }
+  if (final_byte == 'q') return body == "1 " || body == "3 ";  // the cursor's shape
   return body == "?25" || body == "?2026";
 }
 
@@ -219,7 +220,118 @@ TEST_F(TtyPageTest, FinalPageEndsAtTheCursorRow) {
   }
   pc::GotoXY(1, 3);
   const std::u32string text = ParseOutput(pc::FinalPageText(Page())).text;
-  EXPECT_EQ(text, U"first\r\n" + std::u32string(80, U' ') + U"\r\n");
+  // Whole rows from column 1: a clean rectangle on a terminal of any colours.
+  EXPECT_EQ(text,
+            U"first" + std::u32string(75, U' ') + U"\r\n" + std::u32string(80, U' ') + U"\r\n");
+}
+
+TEST_F(TtyPageTest, CursorIsHiddenWhereItsColourIsItsCellsBackgroundAndKeepsItsShape) {
+  pc::GotoXY(1, 1);
+  Poke(0, 0, ' ', 0x00);  // black on black: the PC draws the cursor, nobody sees it
+  EXPECT_FALSE(Page().cursor_shown);
+  Poke(0, 0, ' ', 0x17);
+  TtyPage page = Page();
+  EXPECT_TRUE(page.cursor_shown);
+  EXPECT_FALSE(page.cursor_block);  // the BIOS's underline, lines 13-14
+  pc::bios::SetCursorShape(0x000F);
+  page = Page();
+  EXPECT_TRUE(page.cursor_block);
+
+  TtyRenderer plain;
+  EXPECT_EQ(plain.Render(page).find(" q"), std::string::npos);  // a terminal without shapes
+  TtyRenderer shaped({pc::ColourDepth::k24Bit, true});
+  EXPECT_NE(shaped.Render(page).find("\x1b[1 q"), std::string::npos);
+  pc::bios::SetCursorShape(0x0607);
+  EXPECT_NE(shaped.Render(Page()).find("\x1b[3 q"), std::string::npos);
+  EXPECT_EQ(shaped.Render(Page()), "");
+}
+
+// In a terminal larger than the page, the page stands in the middle with black margins around it,
+// and the cursor goes with it.
+TEST_F(TtyPageTest, PageIsCentredInALargerTerminalWithBlackMargins) {
+  EXPECT_EQ(pc::PlaceOfPage(120, 40).row, 7);
+  EXPECT_EQ(pc::PlaceOfPage(120, 40).column, 20);
+  EXPECT_EQ(pc::PlaceOfPage(81, 25).column, 0);
+  EXPECT_EQ(pc::PlaceOfPage(0, 0).row, 0);
+  Poke(0, 0, 'A', 0x1F);
+  pc::GotoXY(3, 2);
+  TtyRenderer renderer;
+  const std::string out = renderer.Render(Page(), 120, 40);
+  EXPECT_NE(out.find("\x1b[8;21H"), std::string::npos);           // the page's first row
+  EXPECT_NE(out.find("\x1b[9;23H\x1b[?25h"), std::string::npos);  // the cursor, moved with it
+  const Parsed parsed = ParseOutput(out);
+  EXPECT_EQ(parsed.text.size(), 120u * 40u);  // every cell of the terminal, margins included
+  EXPECT_NE(out.find("\x1b[38;2;0;0;0;48;2;0;0;0m"), std::string::npos);
+  for (const std::string& sequence : parsed.sequences) EXPECT_TRUE(OurOwn(sequence));
+  // A change is drawn where the page stands; a new size draws everything again.
+  Poke(1, 0, 'B', 0x1F);
+  EXPECT_NE(renderer.Render(Page(), 120, 40).find("\x1b[8;22H"), std::string::npos);
+  EXPECT_EQ(ParseOutput(renderer.Render(Page(), 100, 30)).text.size(), 100u * 30u);
+}
+
+// One function maps every colour to what the terminal has.
+TEST(TerminalColoursTest, DepthComesFromTheUserThenColortermThenTerminfo) {
+  using pc::ColourDepth;
+  struct Case {
+    std::optional<ColourDepth> forced;
+    const char* colorterm;
+    bool direct;
+    int colours;
+    ColourDepth expected;
+  };
+  const Case cases[] = {
+      {std::nullopt, "truecolor", false, 8, ColourDepth::k24Bit},  // COLORTERM wins
+      {std::nullopt, "24bit", false, 0, ColourDepth::k24Bit},
+      {std::nullopt, "", true, 256, ColourDepth::k24Bit},  // terminfo's RGB or Tc
+      {std::nullopt, "", false, 256, ColourDepth::k256},
+      {std::nullopt, "", false, 88, ColourDepth::k16},
+      {std::nullopt, "", false, 8, ColourDepth::k16},  // GNU screen's TERM=screen
+      {std::nullopt, "", false, 0, ColourDepth::k16},  // a terminal terminfo does not know
+      {std::nullopt, "yes", false, 8, ColourDepth::k16},
+      {ColourDepth::k256, "truecolor", true, 8, ColourDepth::k256},
+      {ColourDepth::k24Bit, "", false, 8, ColourDepth::k24Bit},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pc::ChooseColourDepth(c.forced, c.colorterm, c.direct, c.colours), c.expected)
+        << c.colorterm << " " << c.colours;
+  }
+  EXPECT_EQ(pc::ParseColourDepth("256"), ColourDepth::k256);
+  EXPECT_EQ(pc::ParseColourDepth("24bit"), ColourDepth::k24Bit);
+  EXPECT_EQ(pc::ParseColourDepth("16"), ColourDepth::k16);
+  EXPECT_FALSE(pc::ParseColourDepth("8").has_value());
+  EXPECT_FALSE(pc::ParseColourDepth("").has_value());
+}
+
+TEST(TerminalColoursTest, DacColoursGoToTheNearestTheTerminalHas) {
+  struct Case {
+    Rgb24 colour;
+    int of16, of256;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, 0, 16},
+      {{255, 255, 255}, 15, 231},
+      {{0, 0, 170}, 4, 19},       // VGA blue: ANSI 4, the cube's (0,0,175)
+      {{170, 85, 0}, 3, 130},     // VGA brown is ANSI 3
+      {{85, 85, 85}, 8, 240},     // dark grey: the grey ramp's 88
+      {{170, 170, 170}, 7, 248},  // light grey: the ramp's 168
+      {{255, 85, 85}, 9, 203},
+      {{40, 81, 121}, 8, 24},  // a colour in the middle of a fade: nearest is grey
+      {{10, 10, 10}, 0, 232},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(pc::NearestOf16(c.colour), c.of16) << int(c.colour.red) << "," << int(c.colour.green);
+    EXPECT_EQ(pc::NearestOf256(c.colour), c.of256)
+        << int(c.colour.red) << "," << int(c.colour.green);
+  }
+  std::string out;
+  pc::AppendColours(out, {255, 255, 85}, {0, 0, 170}, pc::ColourDepth::k16);
+  EXPECT_EQ(out, "\x1b[93;44m");
+  out.clear();
+  pc::AppendColours(out, {255, 255, 85}, {0, 0, 170}, pc::ColourDepth::k256);
+  EXPECT_EQ(out, "\x1b[38;5;227;48;5;19m");
+  out.clear();
+  pc::AppendColours(out, {255, 255, 85}, {0, 0, 170}, pc::ColourDepth::k24Bit);
+  EXPECT_EQ(out, "\x1b[38;2;255;255;85;48;2;0;0;170m");
 }
 
 }  // namespace

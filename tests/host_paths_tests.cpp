@@ -67,7 +67,7 @@ TEST(HostPathsTest, ViewerArgumentsStartWhereTheyLeadOrStayAsTyped) {
       // Files: their folder, their DOS name (an alias for blanks, lower case or length).
       {"Art Packs/x.ans", Kind::kFile, "C:\\ARTPAC~1", "X.ANS"},
       {tree.root.string() + "/Art Packs/caf\xC3\xA9.ans", Kind::kFile, "C:\\ARTPAC~1",
-       "CAF\xC3\xA9.ANS"},
+       "CAF\x82.ANS"},  // CP437's é
       {"./Art Packs/sub/../x.ans", Kind::kFile, "C:\\ARTPAC~1", "X.ANS"},
       {"Art Packs/.hidden.ans", Kind::kFile, "C:\\ARTPAC~1", "HIDDEN~1.ANS"},
       // The deepest drive holding the folder wins.

@@ -130,6 +130,44 @@ TEST_F(ScriptTest, TheRunStopsWhenTheProgramWaitsWithTheScriptUsedUp) {
   EXPECT_EQ(blocked.end.code, pc::kStatusScriptUsedUp);
 }
 
+// A prompt that animates while it polls for a key would run for ever once the script is used up:
+// a minute of polling without blocking ends the run as a blocking read does. Pauses that only
+// poll for a while, and polls that find keys, do not.
+TEST_F(ScriptTest, AMinuteOfPollingWithTheScriptUsedUpEndsTheRun) {
+  Boot("a");
+  EXPECT_EQ(pc::ReadKey(), 'a');
+  for (int i = 0; i < 59; ++i) {  // a pause of 59 s broken by key polls, then a key read
+    EXPECT_FALSE(pc::KeyPressed());
+    pc::Delay(1000);
+  }
+  const int64_t start_ms = static_cast<int64_t>(now_ms());
+  const auto animating = Run([] {
+    while (true) {  // an animation that polls every frame and never blocks
+      if (pc::KeyPressed()) pc::ReadKey();
+      screen::WaitRetrace();
+    }
+  });
+  ASSERT_TRUE(animating.ended);
+  EXPECT_EQ(animating.end.code, pc::kStatusScriptUsedUp);
+  // The minute counts from the first poll of the pause: it ends a second into the animation.
+  EXPECT_NEAR(now_ms() - static_cast<double>(start_ms), 1000, 20);
+
+  Boot("<at 30000>x<at 70000>y");  // keys still to come: the polling goes on
+  const auto waiting = Run([] {
+    while (!pc::KeyPressed()) screen::WaitRetrace();
+    pc::ReadKey();
+    while (!pc::KeyPressed()) screen::WaitRetrace();
+    pc::ReadKey();
+    while (true) {
+      screen::WaitRetrace();
+      EXPECT_FALSE(pc::KeyPressed());
+    }
+  });
+  ASSERT_TRUE(waiting.ended);
+  EXPECT_EQ(waiting.end.code, pc::kStatusScriptUsedUp);
+  EXPECT_NEAR(now_ms(), 130'000, 50);  // a minute after y was taken, to the frame
+}
+
 TEST_F(ScriptTest, MaxSecondsBoundsTheRun) {
   auto setup = testing_support::SetupWithScript("<at 900000>x");
   setup.max_ns = 2000 * pc::kNsPerMs;

@@ -8,9 +8,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <ctime>
+#include <utility>
 
 #include "platform/dos/dos_names.h"
+#include "platform/dos/safe_file.h"
 #include "platform/pc.h"
 
 namespace pc {
@@ -74,15 +77,48 @@ int DosErrorOf(int host_errno) {
   }
 }
 
+// The real path of a drive's root, or nothing when the root is the host's root (no boundary).
+std::string RealRootOf(const std::string& root) {
+  if (root.empty()) return {};
+  char* real = realpath(root.c_str(), nullptr);
+  std::string result = real != nullptr ? real : root;
+  std::free(real);
+  return result == "/" ? std::string() : result;
+}
+
+// True when a real path lies at or below a real root ("" = the host's root: everything does).
+bool IsInside(std::string_view real_path, std::string_view real_root) {
+  if (real_root.empty()) return true;
+  if (real_path.substr(0, real_root.size()) != real_root) return false;
+  return real_path.size() == real_root.size() || real_path[real_root.size()] == '/';
+}
+
+bool PathInside(const fs::path& host_path, std::string_view real_root) {
+  if (real_root.empty()) return true;
+  char* real = realpath(host_path.c_str(), nullptr);
+  const bool inside = real != nullptr && IsInside(real, real_root);
+  std::free(real);
+  return inside;
+}
+
+// Where an open file really lies, by what the kernel holds for it (no name can have moved it).
+bool OpenFileInside(int fd, std::string_view real_root) {
+  if (real_root.empty()) return true;
+  return PathInside("/proc/self/fd/" + std::to_string(fd), real_root);
+}
+
 }  // namespace
 
 struct Dos::OpenFile {
-  int fd = -1;
+  int fd = -1;                // a file being read, or one written in place
+  ReplacingFile replacement;  // a file being written under a temporary name
   bool writable = false;
+  bool write_failed = false;  // a write stored less than it was given
   fs::path host_directory;
+  int Fd() const { return replacement.is_open() ? replacement.fd() : fd; }
   ~OpenFile() {
     if (fd >= 0) ::close(fd);
-  }
+  }  // an uncommitted replacement removes its temporary file itself
 };
 
 DosSetup DefaultDosSetup() {
@@ -95,6 +131,8 @@ DosSetup DefaultDosSetup() {
 }
 
 Dos::Dos(DosSetup setup) : setup_(std::move(setup)) {
+  for (int drive = 0; drive < 26; ++drive)
+    real_roots_[drive] = RealRootOf(setup_.drive_roots[drive]);
   // The current drive is the one whose root holds the working directory (the deepest such root),
   // C: when none does; its current directory is the way down from the root, by DOS names.
   const fs::path cwd = fs::path(setup_.host_working_directory).lexically_normal();
@@ -211,7 +249,8 @@ const std::vector<DosDirEntry>* Dos::ListDirectory(const Location& location) con
   if (stat(location.host.c_str(), &dir_stat) != 0 || !S_ISDIR(dir_stat.st_mode)) return nullptr;
   const auto stamp = fs::file_time_type(std::chrono::seconds(dir_stat.st_mtim.tv_sec) +
                                         std::chrono::nanoseconds(dir_stat.st_mtim.tv_nsec));
-  auto cached = listings_.find(location.host);
+  const ListingKey key{location.drive, location.host};
+  auto cached = listings_.find(key);
   if (cached != listings_.end() && cached->second.stamp == stamp) return &cached->second.entries;
 
   DIR* dir = opendir(location.host.c_str());
@@ -219,7 +258,7 @@ const std::vector<DosDirEntry>* Dos::ListDirectory(const Location& location) con
   std::vector<std::string> names;
   while (const dirent* entry = readdir(dir)) {
     const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
+    if (name == "." || name == ".." || IsTemporaryName(name)) continue;
     names.emplace_back(name);
   }
   closedir(dir);
@@ -237,7 +276,13 @@ const std::vector<DosDirEntry>* Dos::ListDirectory(const Location& location) con
   for (size_t i = 0; i < names.size(); ++i) {
     const std::string host_path = (location.host / names[i]).string();
     struct stat st {};
-    if (stat(host_path.c_str(), &st) != 0) continue;  // a dangling link, or gone already
+    if (lstat(host_path.c_str(), &st) != 0) continue;  // gone already
+    // A link counts as what it leads to, as long as that lies on the drive; a dangling link or
+    // one leading out of the drive is not there for DOS.
+    if (S_ISLNK(st.st_mode) && (!PathInside(host_path, real_roots_[location.drive]) ||
+                                stat(host_path.c_str(), &st) != 0)) {
+      continue;
+    }
     DosDirEntry entry{dos_names[i], names[i], 0, 0, DosTimeOf(st)};
     if (S_ISDIR(st.st_mode)) {
       entry.attr = dos::kDirectory;
@@ -251,14 +296,15 @@ const std::vector<DosDirEntry>* Dos::ListDirectory(const Location& location) con
     if (names[i].front() == '.') entry.attr |= dos::kHidden;
     listing.entries.push_back(std::move(entry));
   }
-  listings_.erase(location.host);
+  listings_.erase(key);
   if (listings_.size() >= kMaxListings) listings_.erase(listings_.begin());
-  auto& stored = listings_[location.host] = std::move(listing);
+  auto& stored = listings_[key] = std::move(listing);
   return &stored.entries;
 }
 
 void Dos::ForgetListing(const fs::path& host_directory) const {
-  listings_.erase(host_directory);
+  // The same host directory may be listed on several drives.
+  std::erase_if(listings_, [&](const auto& item) { return item.first.second == host_directory; });
 }
 
 const DosDirEntry* Dos::FindEntry(const Location& location, std::string_view dos_name) const {
@@ -366,6 +412,9 @@ int Dos::OpenForReading(std::string_view path, int& handle) {
   file->host_directory = directory.host;
   struct stat st {};
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return dos::kAccessDenied;
+  // Should a link have been planted under the name since the listing, what it leads to must
+  // still lie on the drive.
+  if (!OpenFileInside(fd, real_roots_[directory.drive])) return dos::kFileNotFound;
   fcntl(fd, F_SETFL, 0);
   handle = kFirstHandle;
   while (files_.count(handle) != 0) ++handle;
@@ -390,27 +439,33 @@ int Dos::Create(std::string_view name, int& handle) {
   if (files_.size() >= kMaxOpenFiles) return dos::kTooManyOpenFiles;
   if (setup_.write_protect) return kDosWriteProtected;
 
-  // DOS cuts over-long parts; the host file keeps the spelling the program used.
-  std::string host_name(stem.substr(0, 8));
-  if (dot != std::string_view::npos) host_name += "." + std::string(extension.substr(0, 3));
-  int flags = O_WRONLY | O_CREAT | O_EXCL | O_NONBLOCK | O_CLOEXEC;
-  const DosDirEntry* existing = FindEntry(directory, DosNameOfComponent(host_name));
+  // DOS cuts over-long parts; the host file keeps the spelling the program used (in UTF-8).
+  std::string spelling(stem.substr(0, 8));
+  if (dot != std::string_view::npos) spelling += "." + std::string(extension.substr(0, 3));
+  std::string host_name = HostSpellingOf(spelling);
+  const DosDirEntry* existing = FindEntry(directory, DosNameOfComponent(spelling));
   if (existing != nullptr) {
     if ((existing->attr & (dos::kDirectory | dos::kReadOnly)) != 0) return dos::kAccessDenied;
     host_name = existing->host_name;
-    flags = O_WRONLY | O_TRUNC | O_NONBLOCK | O_CLOEXEC;
   }
   const fs::path host_path = directory.host / host_name;
-  // O_EXCL: a new name never follows a link planted under it.
-  const int fd = ::open(host_path.c_str(), flags, 0644);
-  if (fd < 0) return DosErrorOf(errno);
+  // Only a regular file is ever replaced: a link (even one DOS shows as a file), a FIFO or a
+  // device under the name is left alone, and nothing is written through it.
+  struct stat st {};
+  if (lstat(host_path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return dos::kAccessDenied;
+
   auto file = std::make_unique<OpenFile>();
-  file->fd = fd;
   file->writable = true;
   file->host_directory = directory.host;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return dos::kAccessDenied;
-  fcntl(fd, F_SETFL, 0);
+  // The new contents go to a temporary file that replaces the name when the file is closed.
+  if (const int error = file->replacement.Open(host_path); error != 0) {
+    // A directory that allows no new file but holds a writable one: that file is written in place.
+    if (existing == nullptr || (error != EACCES && error != EPERM)) return DosErrorOf(error);
+    file->fd = ::open(host_path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (file->fd < 0) return DosErrorOf(errno);
+    if (fstat(file->fd, &st) != 0 || !S_ISREG(st.st_mode)) return dos::kAccessDenied;
+    fcntl(file->fd, F_SETFL, 0);
+  }
   ForgetListing(directory.host);
   handle = kFirstHandle;
   while (files_.count(handle) != 0) ++handle;
@@ -424,7 +479,7 @@ int Dos::Read(int handle, uint8_t* data, uint32_t size, uint32_t& count) {
   if (it == files_.end()) return dos::kInvalidHandle;
   if (setup_.read_fault) return kDosReadFault;
   while (count < size) {
-    const ssize_t got = ::read(it->second->fd, data + count, size - count);
+    const ssize_t got = ::read(it->second->Fd(), data + count, size - count);
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) return dos::kAccessDenied;
     if (got == 0) break;
@@ -439,11 +494,16 @@ int Dos::Write(int handle, const uint8_t* data, uint32_t size, uint32_t& count) 
   if (it == files_.end()) return dos::kInvalidHandle;
   if (!it->second->writable) return dos::kAccessDenied;
   if (setup_.write_protect) return kDosWriteProtected;
-  if (setup_.full_disk) return 0;  // DOS wrote what fitted: nothing
+  OpenFile& file = *it->second;
+  if (setup_.full_disk) {
+    file.write_failed = size > 0;
+    return 0;  // DOS wrote what fitted: nothing
+  }
   while (count < size) {
-    const ssize_t put = ::write(it->second->fd, data + count, size - count);
+    const ssize_t put = ::write(file.Fd(), data + count, size - count);
     if (put < 0 && errno == EINTR) continue;
-    if (put < 0 && errno == ENOSPC) return 0;
+    if (put < 0) file.write_failed = true;
+    if (put < 0 && (errno == ENOSPC || errno == EDQUOT)) return 0;
     if (put < 0) return dos::kAccessDenied;
     count += static_cast<uint32_t>(put);
   }
@@ -454,14 +514,14 @@ int Dos::Write(int handle, const uint8_t* data, uint32_t size, uint32_t& count) 
 int Dos::Seek(int handle, uint32_t position) {
   auto it = files_.find(handle);
   if (it == files_.end()) return dos::kInvalidHandle;
-  if (::lseek(it->second->fd, position, SEEK_SET) < 0) return dos::kAccessDenied;
+  if (::lseek(it->second->Fd(), position, SEEK_SET) < 0) return dos::kAccessDenied;
   return 0;
 }
 
 int Dos::Tell(int handle, uint32_t& position) const {
   auto it = files_.find(handle);
   if (it == files_.end()) return dos::kInvalidHandle;
-  const off_t at = ::lseek(it->second->fd, 0, SEEK_CUR);
+  const off_t at = ::lseek(it->second->Fd(), 0, SEEK_CUR);
   if (at < 0) return dos::kAccessDenied;
   position = static_cast<uint32_t>(std::min<off_t>(at, 0xFFFFFFFF));
   return 0;
@@ -471,7 +531,7 @@ int Dos::Size(int handle, uint32_t& size) const {
   auto it = files_.find(handle);
   if (it == files_.end()) return dos::kInvalidHandle;
   struct stat st {};
-  if (fstat(it->second->fd, &st) != 0) return dos::kAccessDenied;
+  if (fstat(it->second->Fd(), &st) != 0) return dos::kAccessDenied;
   size = static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
   return 0;
 }
@@ -479,8 +539,34 @@ int Dos::Size(int handle, uint32_t& size) const {
 int Dos::Close(int handle) {
   auto it = files_.find(handle);
   if (it == files_.end()) return dos::kInvalidHandle;
+  const std::unique_ptr<OpenFile> file = std::move(it->second);
   files_.erase(it);
+  if (file->replacement.is_open()) {
+    // A file whose writing failed, or whose close fails, never replaces what was there.
+    if (file->write_failed || setup_.close_fault) {
+      file->replacement.Abandon();
+      return kDosGeneralFailure;
+    }
+    const int error = file->replacement.Commit();
+    ForgetListing(file->host_directory);
+    return error != 0 ? kDosGeneralFailure : 0;
+  }
+  const int fd = std::exchange(file->fd, -1);
+  const bool closed = ::close(fd) == 0 || errno == EINTR;
+  if (!closed && file->writable) return kDosGeneralFailure;
   return setup_.close_fault ? kDosGeneralFailure : 0;
+}
+
+std::vector<std::string> Dos::CommitOpenFiles() {
+  std::vector<std::string> failed;
+  for (auto& [handle, file] : files_) {
+    if (!file->replacement.is_open()) continue;
+    const fs::path name = file->replacement.final_path();
+    if (file->write_failed || file->replacement.Commit() != 0) failed.push_back(name.string());
+    ForgetListing(file->host_directory);
+  }
+  files_.clear();
+  return failed;
 }
 
 int Dos::Delete(std::string_view path) {

@@ -4,7 +4,12 @@
 // Everything here answers in DOS error numbers (0 = success). The host process never changes its
 // own working directory, and nothing is created, changed or deleted on the host but what a call
 // names. Only regular files and directories are ever seen: FIFOs, devices, sockets and dangling
-// links are left out of listings and cannot be opened, so opening never blocks.
+// links are left out of listings and cannot be opened, so opening never blocks. A drive is a
+// boundary: a link that leads out of its drive's real root is not there either.
+//
+// A file a program creates is written under a temporary name beside its own (safe_file.h) and
+// takes the name when it is closed, or when the program ends normally with it open; a file that
+// failed to write, a run that ends in an error, and a stop leave what was there before.
 #pragma once
 
 #include <array>
@@ -15,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace pc {
@@ -22,8 +28,8 @@ namespace pc {
 // DOS error numbers beyond those in pc.h that the layer gives.
 inline constexpr int kDosWriteProtected = 19;  // critical error: the disk is write-protected
 inline constexpr int kDosDriveNotReady = 21;   // critical error: no disk in the drive
-inline constexpr int kDosReadFault = 30;        // critical error: the device could not read
-inline constexpr int kDosGeneralFailure = 31;   // critical error: general failure
+inline constexpr int kDosReadFault = 30;       // critical error: the device could not read
+inline constexpr int kDosGeneralFailure = 31;  // critical error: general failure
 
 struct DosSetup {
   // Host directory of each drive letter (A: = index 0); empty = no such drive. A: and B: are
@@ -83,8 +89,13 @@ class Dos {
   int Seek(int handle, uint32_t position);
   int Tell(int handle, uint32_t& position) const;
   int Size(int handle, uint32_t& size) const;
+  // For a file being written: 31 when it cannot be completed (a write that failed, the data or
+  // the rename refused by the host); what the name held before then stays.
   int Close(int handle);
   int Delete(std::string_view path);
+  // At a normal end of the program: files still open for writing take their names, as DOS
+  // closed them. Returns the host paths of those that could not be completed.
+  std::vector<std::string> CommitOpenFiles();
 
   // The DOS path of a host path (for the program's own path); on drive C: when it lies there.
   std::string DosPathOfHost(const std::filesystem::path& host_path);
@@ -104,6 +115,8 @@ class Dos {
     std::filesystem::file_time_type stamp;
     std::vector<DosDirEntry> entries;  // host byte order of names, "." and ".." first
   };
+  // A listing belongs to a drive too: what its links may lead to depends on the drive's root.
+  using ListingKey = std::pair<int, std::filesystem::path>;
 
   bool DriveExists(int drive) const;
   bool DriveReady(int drive) const;
@@ -117,12 +130,13 @@ class Dos {
   void ForgetListing(const std::filesystem::path& host_directory) const;
 
   DosSetup setup_;
+  std::array<std::string, 26> real_roots_;  // each root's real path; "" for none or the host's root
   int current_drive_ = 2;
   std::array<std::vector<std::string>, 26> current_parts_;  // each drive's current directory
   std::map<int, std::unique_ptr<OpenFile>> files_;
   std::map<uint32_t, Search> searches_;
   uint32_t next_search_ = 1;
-  mutable std::map<std::filesystem::path, Listing> listings_;
+  mutable std::map<ListingKey, Listing> listings_;
 };
 
 }  // namespace pc

@@ -6,8 +6,39 @@
 #include <set>
 #include <utility>
 
+#include "platform/cp437.h"
+
 namespace pc {
 namespace {
+
+// CP437's last code is a blank with no glyph of its own; in a host name it stands as a no-break
+// space, so that it comes back as itself.
+constexpr char32_t kHostCodeFF = 0x00A0;
+
+// A host name as DOS reads it: text in CP437; exact when every character had a code there (the
+// others stand as "_"). A name that is not UTF-8 is taken byte for byte.
+struct DosForm {
+  std::string text;
+  bool exact = true;
+};
+
+DosForm DosFormOf(std::string_view host_name) {
+  DosForm form;
+  std::string_view rest = host_name;
+  while (!rest.empty()) {
+    const std::optional<char32_t> ch = TakeUtf8(rest);
+    if (!ch) return {std::string(host_name), true};
+    if (*ch == kHostCodeFF) {
+      form.text += '\xFF';
+    } else if (const std::optional<uint8_t> code = UnicodeToCp437(*ch); code && *ch != 0) {
+      form.text += static_cast<char>(*code);
+    } else {
+      form.text += '_';  // the alias keeps the character's place
+      form.exact = false;
+    }
+  }
+  return form;
+}
 
 char Upper(char ch) {
   return static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
@@ -94,17 +125,20 @@ std::vector<std::string> DosNamesOf(const std::vector<std::string>& host_names) 
   std::vector<std::string> dos(host_names.size());
   std::set<std::string> taken;
   std::vector<size_t> needing_alias;
+  std::vector<DosForm> forms;
+  forms.reserve(host_names.size());
   for (size_t i = 0; i < host_names.size(); ++i) {
-    const std::string& name = host_names[i];
-    if (FitsDosName(name) && taken.insert(Upper(name)).second) {
-      dos[i] = Upper(name);
+    forms.push_back(DosFormOf(host_names[i]));
+    const DosForm& form = forms.back();
+    if (form.exact && FitsDosName(form.text) && taken.insert(Upper(form.text)).second) {
+      dos[i] = Upper(form.text);
     } else {
       needing_alias.push_back(i);
     }
   }
   std::map<AliasParts, int> last_number;
   for (size_t i : needing_alias) {
-    const AliasParts parts = AliasPartsOf(host_names[i]);
+    const AliasParts parts = AliasPartsOf(forms[i].text);
     int& number = last_number[parts];
     std::string alias;
     do {
@@ -114,6 +148,15 @@ std::vector<std::string> DosNamesOf(const std::vector<std::string>& host_names) 
     dos[i] = alias;
   }
   return dos;
+}
+
+std::string HostSpellingOf(std::string_view dos_spelling) {
+  std::string host;
+  for (const char ch : dos_spelling) {
+    const auto code = static_cast<uint8_t>(ch);
+    AppendUtf8(host, code == 0xFF ? kHostCodeFF : Cp437ToUnicode(code));
+  }
+  return host;
 }
 
 std::string DosNameOfComponent(std::string_view component) {

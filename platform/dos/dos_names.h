@@ -5,6 +5,11 @@
 // gets an alias: up to six characters of its name, "~", a number, and up to three of its last
 // extension ("PROGRAM~1.TXT"), numbered in the host byte order of the names sharing the alias
 // stem, skipping numbers whose alias a real name of the directory already has.
+//
+// Host names are UTF-8: DOS sees them in CP437 ("äy-zul.app" is 84h 'Y' "-ZUL.APP"), and a name a
+// program creates is written in UTF-8, so it is listed back under the name the program gave. A
+// host name with a character CP437 lacks gets an alias; one that is not UTF-8 is taken byte for
+// byte.
 #pragma once
 
 #include <array>
@@ -23,6 +28,9 @@ bool IsDosNameChar(unsigned char ch);
 // The DOS names of the entries of one directory. host_names must be in host byte order; the
 // result is in the same order.
 std::vector<std::string> DosNamesOf(const std::vector<std::string>& host_names);
+
+// The host's UTF-8 spelling of a name given in CP437.
+std::string HostSpellingOf(std::string_view dos_spelling);
 
 // A path component as DOS reads it: upper case, the name cut to 8 and the extension to 3
 // characters ("verylongname.text" -> "VERYLONG.TEX").

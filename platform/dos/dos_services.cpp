@@ -290,7 +290,10 @@ void Close(Text& file, Where where) {
       Fail(kFileNotOpen);
     } else {
       if (!file.input) Flush(file);
-      CallDos().Close(file.handle);
+      const int error = CallDos().Close(file.handle);
+      // A file being written that cannot be completed is an error like any other; a failed close
+      // of a file only read is not one the runtime reports.
+      if (error != 0 && !file.input) Fail(RuntimeErrorOf(error));
       file.handle = -1;
       file.buffered = 0;
       file.position = 0;

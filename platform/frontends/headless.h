@@ -3,6 +3,7 @@
 // virtual time and the number of frames.
 #pragma once
 
+#include <csignal>
 #include <string>
 
 #include "platform/frontend.h"
@@ -15,17 +16,23 @@ struct HeadlessOutputs {
   std::string vram_dump_path;
 };
 
+// SIGTERM, SIGHUP and SIGINT end a headless run at its next frame as the emergency exit does
+// (status 252), so files half written are dropped and the outputs are still written.
 class HeadlessFrontEnd final : public FrontEnd {
  public:
-  explicit HeadlessFrontEnd(HeadlessOutputs outputs) : outputs_(std::move(outputs)) {}
+  explicit HeadlessFrontEnd(HeadlessOutputs outputs);
+  ~HeadlessFrontEnd() override;
+  HeadlessFrontEnd(const HeadlessFrontEnd&) = delete;
+  HeadlessFrontEnd& operator=(const HeadlessFrontEnd&) = delete;
 
   bool real_time() const override { return false; }
   bool live_keyboard() const override { return false; }
-  void OnFrame(Machine&, int64_t) override {}
+  void OnFrame(Machine& machine, int64_t) override;
   void OnProgramEnd(Machine& machine, int status) override;
 
  private:
   HeadlessOutputs outputs_;
+  struct sigaction old_actions_[3] = {};
 };
 
 }  // namespace pc

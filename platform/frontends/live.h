@@ -3,18 +3,21 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/frontend.h"
+#include "platform/frontends/terminal_caps.h"
 
 namespace pc {
 
 class Mixer;
 
 struct LiveOptions {
-  bool square_pixels = false;  // --aspect=off: square pixels at an integer scale
-  std::string program_name;    // for the window title and messages
-  Mixer* mixer = nullptr;      // what the window's audio device plays; nullptr: silence
+  bool square_pixels = false;          // --aspect=off: square pixels at an integer scale
+  std::string program_name;            // for the window title and messages
+  Mixer* mixer = nullptr;              // what the window's audio device plays; nullptr: silence
+  std::optional<ColourDepth> colours;  // the terminal's colour depth, when the user chose it
 };
 
 // What a live front end has done so far, for measurements.
@@ -30,8 +33,9 @@ class LiveFrontEnd : public FrontEnd {
   virtual LiveStats stats() const = 0;
 };
 
-// True when a graphical display can be opened (a window system is there and SDL starts).
-bool SdlDisplayAvailable();
+// True when a graphical display can be opened (a window system is there and SDL starts); else
+// error says in one line what was tried and why it failed.
+bool SdlDisplayAvailable(std::string& error);
 // True when standard input and output are both terminals.
 bool TtyAvailable();
 

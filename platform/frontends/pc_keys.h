@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "platform/key_script.h"
 
@@ -54,5 +56,31 @@ KeyStroke BiosKey(PcKey key, KeyModifiers modifiers);
 // Ctrl and Alt it is the character itself (KeyForCharacter). Nothing when the BIOS has no code
 // for the combination (Ctrl+1, Alt+;).
 std::optional<KeyStroke> BiosKeyForCharacter(char ch, KeyModifiers modifiers);
+
+// The PC (set 1) scan code of the key at a position of the USB keyboard table (SDL's scan codes
+// are these positions): the key's place, whatever the layout prints on it. 0 for a key the PC
+// keyboard has not.
+uint8_t ScanCodeOfUsbKey(int usb_usage);
+
+// The key that typed character ch, as a keyboard driver for the person's layout reports it: the
+// character's CP437 code with the scan code of the key pressed. Nothing for a character CP437 has
+// not, or a control character (no layout types one as text).
+std::optional<KeyStroke> TypedCharacter(char32_t ch, uint8_t scan_code);
+
+// A key pressed on the window's keyboard, as the host reports it.
+struct HostKeyPress {
+  std::optional<PcKey> special;  // a key with a BIOS code of its own (arrows, Enter, Space ...)
+  char32_t base = 0;             // what the key types alone in the layout (0: nothing, a dead key)
+  uint8_t scan_code = 0;         // its PC scan code (ScanCodeOfUsbKey)
+  KeyModifiers modifiers;        // alt: either Alt key (the right one may be AltGr)
+  bool left_alt = false;         // the left Alt key is among them
+};
+
+// What the BIOS buffer receives for a press and the text the layout made of it (UTF-8, empty when
+// none). A character the layout made types that character (AltGr+Q on a German keyboard is "@",
+// a dead key then Space the accent); a combination with Ctrl or Alt is the BIOS's Ctrl+key or
+// Alt+key only where no character comes of it: the text of Ctrl+key, of the left Alt+key, and of
+// a right Alt that is a plain Alt (the key's own character) is not typed.
+std::vector<KeyStroke> KeysOfPress(const HostKeyPress& press, std::string_view text);
 
 }  // namespace pc

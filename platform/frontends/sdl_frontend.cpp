@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "platform/audio/beep.h"
 #include "platform/audio/mixer.h"
 #include "platform/checkpoints.h"
 #include "platform/composer.h"
@@ -22,6 +24,7 @@
 #include "platform/frontends/display_state.h"
 #include "platform/frontends/frame_pacer.h"
 #include "platform/frontends/live.h"
+#include "platform/frontends/paste.h"
 #include "platform/frontends/pc_keys.h"
 #include "platform/frontends/picture_scaler.h"
 #include "platform/frontends/window_geometry.h"
@@ -42,27 +45,61 @@ bool Set(const char* variable) {
   return value != nullptr && *value != '\0';
 }
 
-bool HaveWindowSystem() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
+bool HaveWindowSystem() {
+  return Set("DISPLAY") || Set("WAYLAND_DISPLAY");
+}
+
+// What was tried, for a message: the display and the video driver.
+std::string WhatWasTried() {
+  std::string tried;
+  for (const char* variable : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+    if (Set(variable)) {
+      tried += std::string(tried.empty() ? "" : ", ") + variable + "=" + std::getenv(variable);
+    }
+  }
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  tried +=
+      std::string(", video driver ") + (driver != nullptr && *driver != '\0'
+                                            ? driver
+                                            : (Set("WAYLAND_DISPLAY") ? "wayland or x11" : "x11"));
+  return tried;
+}
 
 // Starts SDL's video on the window system that is there, and on nothing else: left to itself SDL
-// would also try drivers that open no window at all.
-bool StartVideo() {
-  if (!HaveWindowSystem()) return false;
+// would also try drivers that open no window at all. On failure, error says in one line what was
+// tried and why it failed; what the window system's libraries print meanwhile is not shown.
+bool StartVideo(std::string& error) {
+  if (!HaveWindowSystem()) {
+    error = "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return false;
+  }
   TolerateVanishedX11Windows();
   SDL_SetHint(SDL_HINT_VIDEODRIVER, Set("WAYLAND_DISPLAY") ? "wayland,x11" : "x11");
+  const int saved_stderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+  const int null_fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (saved_stderr >= 0 && null_fd >= 0) dup2(null_fd, STDERR_FILENO);
   // A display server busy with another client's exit can refuse a moment: a few tries.
   bool started = false;
   for (int attempt = 0; attempt < kVideoStartAttempts && !started; ++attempt) {
     if (attempt > 0) SDL_Delay(kVideoStartRetryMs);
     started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
   }
-  if (!started) return false;
+  if (saved_stderr >= 0) {
+    dup2(saved_stderr, STDERR_FILENO);
+    close(saved_stderr);
+  }
+  if (null_fd >= 0) close(null_fd);
+  if (!started) {
+    error = WhatWasTried() + ": " + SDL_GetError();
+    return false;
+  }
   const char* driver = SDL_GetCurrentVideoDriver();
   if (driver != nullptr &&
       (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "wayland") == 0)) {
     return true;
   }
-  SDL_SetError("no window system driver (SDL chose %s)", driver != nullptr ? driver : "none");
+  error = WhatWasTried() + ": no window system driver (SDL chose " +
+          (driver != nullptr ? driver : "none") + ")";
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return false;
 }
@@ -182,6 +219,12 @@ class SdlFrontEnd final : public LiveFrontEnd {
   Meaning Handle(const SDL_Event& event, Machine& machine, bool running);
   Meaning HandleKeyDown(const SDL_KeyboardEvent& event, Machine& machine, bool running);
   void HandleText(const char* text, Machine& machine);
+  // The text the key just pressed typed, taken off the event queue (empty: none).
+  std::string TextOfKey();
+  // A key for the BIOS buffer.
+  void Type(Machine& machine, KeyStroke key);
+  // Text from the clipboard or the primary selection, typed as the BIOS buffer empties.
+  void Paste(char* text);
   // Handles events until the wall clock reaches deadline_ns, sleeping in between. Returns early
   // (true) only after the run, on a key or close.
   bool WaitUntil(Machine& machine, int64_t deadline_ns, bool running);
@@ -198,6 +241,8 @@ class SdlFrontEnd final : public LiveFrontEnd {
   SDL_Window* window_ = nullptr;
   PictureScaler scaler_;
   SDL_AudioDeviceID audio_device_ = 0;
+  std::optional<Beep> beep_;  // with a sound device: the full keyboard buffer's beep
+  PasteFeeder paste_;
 
   FramePacer pacer_;
   LiveStats stats_;
@@ -213,6 +258,7 @@ class SdlFrontEnd final : public LiveFrontEnd {
 
 SdlFrontEnd::~SdlFrontEnd() {
   if (audio_device_ != 0) SDL_CloseAudioDevice(audio_device_);
+  if (beep_) options_.mixer->RemoveSource(&*beep_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
   if (video_started_) SDL_Quit();
 }
@@ -222,9 +268,8 @@ bool SdlFrontEnd::Start(std::string& error) {
   // costs a few window rows on any machine, where a GPU renderer redraws the whole window.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-  if (!StartVideo()) {
-    error = std::string("cannot open a window: ") +
-            (HaveWindowSystem() ? SDL_GetError() : "neither DISPLAY nor WAYLAND_DISPLAY is set");
+  if (std::string why; !StartVideo(why)) {
+    error = "cannot open a window (" + why + ")";
     return false;
   }
   video_started_ = true;
@@ -281,6 +326,8 @@ void SdlFrontEnd::OpenAudioDevice() {
   // No changes allowed: SDL converts to whatever the device wants.
   audio_device_ = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
   if (audio_device_ != 0) {
+    beep_.emplace(options_.mixer->sample_rate());
+    options_.mixer->AddSource(&*beep_);
     options_.mixer->set_device_attached(true);  // the device's callback paces the sound now
     SDL_PauseAudioDevice(audio_device_, 0);
   } else {
@@ -294,6 +341,7 @@ void SdlFrontEnd::OnFrame(Machine& machine, int64_t frame_start_ns) {
   const int64_t deadline_ns = pacer_.DeadlineNs(frame_start_ns, now_ns);
   SDL_Event event;
   while (SDL_PollEvent(&event) != 0) Handle(event, machine, true);
+  paste_.Feed(machine.keyboard());
   // Far behind, drawing would only delay catching up.
   if (pacer_.ShouldPresent(deadline_ns, now_ns)) Present(machine, machine.frame());
   WaitUntil(machine, deadline_ns, true);
@@ -334,6 +382,12 @@ SdlFrontEnd::Meaning SdlFrontEnd::Handle(const SDL_Event& event, Machine& machin
     case SDL_TEXTINPUT:
       if (running) HandleText(event.text.text, machine);
       return Meaning::kNothing;
+    case SDL_MOUSEBUTTONDOWN:
+      // The middle button pastes the primary selection, as in every X program.
+      if (running && event.button.button == SDL_BUTTON_MIDDLE) {
+        Paste(SDL_GetPrimarySelectionText());
+      }
+      return Meaning::kNothing;
     default:
       return Meaning::kNothing;
   }
@@ -360,19 +414,37 @@ SdlFrontEnd::Meaning SdlFrontEnd::HandleKeyDown(const SDL_KeyboardEvent& event, 
   if (modifiers.ctrl && (keysym.scancode == SDL_SCANCODE_PAUSE || keysym.sym == SDLK_PAUSE)) {
     machine.Stop(kStatusEmergencyExit);  // Ctrl+Break
   }
-  if (std::optional<PcKey> key = SpecialKey(keysym.sym, (keysym.mod & KMOD_NUM) != 0)) {
-    machine.PressKey(BiosKey(*key, modifiers));
-    return Meaning::kKey;
+  if (modifiers.ctrl && modifiers.shift && !modifiers.alt && keysym.sym == SDLK_v) {
+    Paste(SDL_GetClipboardText());  // the platform's, as in a terminal: the PC never sees it
+    return Meaning::kNothing;
   }
-  if ((modifiers.ctrl || modifiers.alt) && keysym.sym >= 0x20 && keysym.sym <= 0x7E) {
-    if (std::optional<KeyStroke> key =
-            BiosKeyForCharacter(static_cast<char>(keysym.sym), modifiers)) {
-      machine.PressKey(*key);
-    }
-    return Meaning::kKey;
+  HostKeyPress press;
+  press.special = SpecialKey(keysym.sym, (keysym.mod & KMOD_NUM) != 0);
+  if ((keysym.sym & SDLK_SCANCODE_MASK) == 0 && keysym.sym > 0 && keysym.sym < 0x110000) {
+    press.base = static_cast<char32_t>(keysym.sym);
   }
-  swallow_text_ = false;  // a character key: it arrives as text input, in the keyboard's layout
+  press.scan_code = ScanCodeOfUsbKey(keysym.scancode);
+  press.modifiers = modifiers;
+  press.left_alt = (keysym.mod & KMOD_LALT) != 0;
+  const std::string text = TextOfKey();
+  const std::vector<KeyStroke> keys = KeysOfPress(press, text);
+  for (const KeyStroke& key : keys) Type(machine, key);
+  // A key whose text has not come yet (an input method's) is typed when it comes, unless the
+  // key already went to the program.
+  swallow_text_ = !keys.empty() || !text.empty();
   return Meaning::kKey;
+}
+
+std::string SdlFrontEnd::TextOfKey() {
+  // SDL queues the text a key types right behind the key's own event.
+  SDL_PumpEvents();
+  SDL_Event next;
+  if (SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1 ||
+      next.type != SDL_TEXTINPUT) {
+    return {};
+  }
+  SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_TEXTINPUT, SDL_TEXTINPUT);
+  return next.text.text;
 }
 
 void SdlFrontEnd::HandleText(const char* text, Machine& machine) {
@@ -385,8 +457,23 @@ void SdlFrontEnd::HandleText(const char* text, Machine& machine) {
     const std::optional<char32_t> ch = TakeUtf8(rest);
     const std::optional<uint8_t> code = ch ? UnicodeToCp437(*ch) : std::nullopt;
     if (!code) continue;  // no such key on a PC
-    machine.PressKey(*code < 0x80 ? KeyForCharacter(*code) : KeyStroke{*code, 0});
+    Type(machine, *code < 0x80 ? KeyForCharacter(*code) : KeyStroke{*code, 0});
   }
+}
+
+void SdlFrontEnd::Paste(char* text) {
+  if (text != nullptr && !paste_.Add(text) && beep_) {
+    std::lock_guard<std::mutex> lock(options_.mixer->mutex());
+    beep_->Start();  // more than can wait: the rest is dropped
+  }
+  SDL_free(text);
+}
+
+void SdlFrontEnd::Type(Machine& machine, KeyStroke key) {
+  if (machine.PressKey(key) || !beep_ || machine.keyboard().masked()) return;
+  // The buffer was full: the key is lost, and the BIOS says so.
+  std::lock_guard<std::mutex> lock(options_.mixer->mutex());
+  beep_->Start();
 }
 
 void SdlFrontEnd::Present(const Machine& machine, int64_t frame) {
@@ -495,6 +582,8 @@ void SdlFrontEnd::OnProgramEnd(Machine& machine, int status) {
   // pressed or held while the program ended do not count.
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+  const std::string title = options_.program_name + " has ended - press a key to close";
+  SDL_SetWindowTitle(window_, title.c_str());
   const int64_t end_frame = machine.frame();
   const int64_t start_ns = WallNowNs();
   while (true) {
@@ -508,8 +597,8 @@ void SdlFrontEnd::OnProgramEnd(Machine& machine, int status) {
 
 }  // namespace
 
-bool SdlDisplayAvailable() {
-  if (!StartVideo()) return false;
+bool SdlDisplayAvailable(std::string& error) {
+  if (!StartVideo(error)) return false;
   const bool available = SDL_GetNumVideoDisplays() > 0;
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
   return available;

@@ -1,7 +1,8 @@
-// The terminal front end: the text page in 24-bit colour on the alternate screen, the keyboard in
-// raw mode, real time. The terminal is given back as it was on every way out: the normal end, a
-// run-time error, the emergency exit (Ctrl+\), SIGTERM, SIGHUP and SIGINT (which end the run with
-// status 252), and a crash (the signal handler restores it before the handler that was there).
+// The terminal front end: the text page centred on the alternate screen, in as many colours as the
+// terminal has, the keyboard in raw mode, real time. The terminal is given back as it was on every
+// way out: the normal end, a run-time error, the emergency exit (Ctrl+\), SIGTERM, SIGHUP and
+// SIGINT (which end the run with status 252), and a crash (the signal handler restores it before
+// the handler that was there).
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -18,6 +19,8 @@
 
 #include "platform/frontends/frame_pacer.h"
 #include "platform/frontends/live.h"
+#include "platform/frontends/paste.h"
+#include "platform/frontends/terminal_caps.h"
 #include "platform/frontends/tty_keys.h"
 #include "platform/frontends/tty_render.h"
 #include "platform/machine.h"
@@ -29,16 +32,25 @@ namespace {
 volatile sig_atomic_t terminal_taken = 0;
 volatile sig_atomic_t stop_requested = 0;
 volatile sig_atomic_t size_changed = 0;
+volatile sig_atomic_t cursor_shape_set = 0;  // the terminal's cursor shape is to be reset
 termios saved_termios{};
 int saved_stderr = -1;  // the terminal, while standard error goes to a file during the run
 int wake_pipe[2] = {-1, -1};
 
-constexpr std::string_view kEnterScreen = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[0m\x1b[2J";
-constexpr std::string_view kLeaveScreen = "\x1b[0m\x1b[?25h\x1b[?7h\x1b[?1049l";
+// The alternate screen, autowrap off, the cursor hidden, bracketed paste on; and back.
+constexpr std::string_view kEnterScreen = "\x1b[?1049h\x1b[?7l\x1b[?25l\x1b[?2004h\x1b[0m\x1b[2J";
+constexpr std::string_view kLeaveScreen = "\x1b[0m\x1b[?2004l\x1b[?25h\x1b[?7h\x1b[?1049l";
+constexpr std::string_view kDefaultCursorShape = "\x1b[0 q";
+// Asks the terminal to grow to 25 rows of 80 columns (xterm's window operation; many ignore it).
+constexpr std::string_view kAskFor80x25 = "\x1b[8;25;80t";
 
 void RestoreTerminal() {
   if (terminal_taken == 0) return;
   terminal_taken = 0;
+  if (cursor_shape_set != 0) {
+    ssize_t ignored = write(STDOUT_FILENO, kDefaultCursorShape.data(), kDefaultCursorShape.size());
+    (void)ignored;
+  }
   ssize_t ignored = write(STDOUT_FILENO, kLeaveScreen.data(), kLeaveScreen.size());
   (void)ignored;
   tcsetattr(STDIN_FILENO, TCSADRAIN, &saved_termios);
@@ -119,6 +131,13 @@ class TtyFrontEnd final : public LiveFrontEnd {
   void Present(const Machine& machine);
   void WaitUntil(Machine& machine, int64_t deadline_ns);
   void Deliver(Machine& machine);
+  // While the terminal is smaller than the page: shows why and holds the PC (its clock stands,
+  // keys typed meanwhile are dropped), until it is large enough or the run is ended.
+  void WaitWhileTooSmall(Machine& machine);
+  void ShowTooSmall();
+  // Reads what the terminal sent into events_; false when it hung up.
+  bool ReadInput();
+  void Bell();
   void CheckSignals(Machine& machine);
   void UpdateSize();
   // Gives the terminal back and replays what went to standard error meanwhile.
@@ -127,8 +146,11 @@ class TtyFrontEnd final : public LiveFrontEnd {
   LiveOptions options_;
   FramePacer pacer_;
   TtyKeyParser parser_;
+  TerminalCaps caps_;
   TtyRenderer renderer_;
   TtyPictureRenderer picture_renderer_;
+  PasteFeeder paste_;
+  int64_t last_bell_ns_ = 0;
   bool showing_text_ = true;
   std::vector<TtyInputEvent> events_;
   LiveStats stats_;
@@ -187,8 +209,14 @@ bool TtyFrontEnd::Start(std::string& error) {
   raw.c_cc[VTIME] = 0;
   terminal_taken = 1;
   tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
+  caps_ = DetectTerminalCaps(options_.colours);
+  const TtyOutput output = {caps_.colours, caps_.cursor_shape};
+  renderer_ = TtyRenderer(output);
+  picture_renderer_ = TtyPictureRenderer(output);
+  cursor_shape_set = caps_.cursor_shape ? 1 : 0;
   WriteAll(STDOUT_FILENO, kEnterScreen);
   QuerySize(columns_, rows_);
+  if (!BigEnough(columns_, rows_)) WriteAll(STDOUT_FILENO, kAskFor80x25);
   return true;
 }
 
@@ -245,6 +273,8 @@ void TtyFrontEnd::UpdateSize() {
 void TtyFrontEnd::OnFrame(Machine& machine, int64_t frame_start_ns) {
   ++stats_.frames;
   CheckSignals(machine);
+  WaitWhileTooSmall(machine);
+  paste_.Feed(machine.keyboard());
   const int64_t now_ns = WallNowNs();
   const int64_t deadline_ns = pacer_.DeadlineNs(frame_start_ns, now_ns);
   if (pacer_.ShouldPresent(deadline_ns, now_ns)) Present(machine);
@@ -252,21 +282,7 @@ void TtyFrontEnd::OnFrame(Machine& machine, int64_t frame_start_ns) {
 }
 
 void TtyFrontEnd::Present(const Machine& machine) {
-  if (!BigEnough(columns_, rows_)) {
-    if (message_shown_) return;
-    message_shown_ = true;
-    // Short lines, cut to the width, so that no terminal wraps them.
-    const std::string lines[] = {
-        "The terminal is " + std::to_string(columns_) + "x" + std::to_string(rows_) + ";",
-        options_.program_name + " needs 80x25.", "Enlarge it to go on."};
-    std::string text = "\x1b[?25l\x1b[0m\x1b[2J";
-    for (int row = 0; row < 3 && row < rows_; ++row) {
-      text += "\x1b[" + std::to_string(row + 1) + ";1H";
-      text += lines[row].substr(0, static_cast<size_t>(columns_));
-    }
-    WriteAll(STDOUT_FILENO, text);
-    return;
-  }
+  if (!BigEnough(columns_, rows_)) return;
   // A graphics mode is drawn as a picture of half blocks over the whole terminal.
   const bool text = machine.vga().text_mode();
   if (text != showing_text_) {
@@ -276,7 +292,7 @@ void TtyFrontEnd::Present(const Machine& machine) {
     picture_renderer_.Invalidate();
   }
   const std::string bytes =
-      text ? renderer_.Render(PageOfDisplay(machine.vga(), machine.frame()))
+      text ? renderer_.Render(PageOfDisplay(machine.vga(), machine.frame()), columns_, rows_)
            : picture_renderer_.Render(PictureOfDisplay(machine.vga(), columns_, rows_));
   if (bytes.empty()) return;
   WriteAll(STDOUT_FILENO, bytes);
@@ -285,13 +301,85 @@ void TtyFrontEnd::Present(const Machine& machine) {
 
 void TtyFrontEnd::Deliver(Machine& machine) {
   for (const TtyInputEvent& event : events_) {
-    if (event.kind == TtyInputEvent::Kind::kEmergencyExit) {
-      events_.clear();
-      machine.Stop(kStatusEmergencyExit);
+    switch (event.kind) {
+      case TtyInputEvent::Kind::kEmergencyExit:
+        events_.clear();
+        machine.Stop(kStatusEmergencyExit);
+      case TtyInputEvent::Kind::kPaste:
+        if (!paste_.Add(event.text)) Bell();
+        break;
+      case TtyInputEvent::Kind::kKey:
+        // A key the full buffer cannot hold is lost, and the BIOS says so.
+        if (!machine.PressKey(event.key) && !machine.keyboard().masked()) Bell();
+        break;
     }
-    machine.PressKey(event.key);
   }
   events_.clear();
+  paste_.Feed(machine.keyboard());
+}
+
+void TtyFrontEnd::Bell() {
+  // One bell for a burst of lost keys (a held key repeats 30 times a second).
+  const int64_t now_ns = WallNowNs();
+  if (now_ns - last_bell_ns_ < 100'000'000) return;
+  last_bell_ns_ = now_ns;
+  WriteAll(STDOUT_FILENO, "\a");
+}
+
+bool TtyFrontEnd::ReadInput() {
+  char bytes[512];
+  const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
+  if (got > 0) {
+    parser_.Feed(std::string_view(bytes, static_cast<size_t>(got)), WallNowNs(), events_);
+    return true;
+  }
+  return got < 0 && (errno == EINTR || errno == EAGAIN);
+}
+
+void TtyFrontEnd::WaitWhileTooSmall(Machine& machine) {
+  while (!BigEnough(columns_, rows_)) {
+    ShowTooSmall();
+    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
+    const int64_t wait_ns = parser_.deadline_ns() ? TtyKeyParser::kLoneEscNs : 1'000'000'000;
+    const timespec timeout = {static_cast<time_t>(wait_ns / 1'000'000'000),
+                              static_cast<long>(wait_ns % 1'000'000'000)};
+    if (ppoll(fds, 2, &timeout, nullptr) > 0) {
+      if (fds[1].revents != 0) {
+        char drain[64];
+        while (read(wake_pipe[0], drain, sizeof drain) > 0) {
+        }
+      }
+      if (fds[0].revents != 0 && !ReadInput()) machine.Stop(kStatusEmergencyExit);
+    }
+    parser_.Expire(WallNowNs(), events_);
+    // Nobody can see what a key would act on: only the emergency exit counts.
+    for (const TtyInputEvent& event : events_) {
+      if (event.kind == TtyInputEvent::Kind::kEmergencyExit) {
+        events_.clear();
+        machine.Stop(kStatusEmergencyExit);
+      }
+    }
+    events_.clear();
+    CheckSignals(machine);
+  }
+}
+
+void TtyFrontEnd::ShowTooSmall() {
+  if (message_shown_) return;
+  message_shown_ = true;
+  // Short lines, cut to the width, so that no terminal wraps them; on the PC's black.
+  const std::string lines[] = {
+      "The terminal is " + std::to_string(columns_) + "x" + std::to_string(rows_) + ";",
+      options_.program_name + " needs 80x25.", "Enlarge it to go on."};
+  std::string text = "\x1b[?25l";
+  AppendColours(text, {170, 170, 170}, {}, caps_.colours);
+  text += "\x1b[2J";
+  for (int row = 0; row < 3 && row < rows_; ++row) {
+    text += "\x1b[" + std::to_string(row + 1) + ";1H";
+    text += lines[row].substr(0, static_cast<size_t>(columns_));
+  }
+  text += "\x1b[0m";
+  WriteAll(STDOUT_FILENO, text);
 }
 
 void TtyFrontEnd::WaitUntil(Machine& machine, int64_t deadline_ns) {
@@ -313,14 +401,8 @@ void TtyFrontEnd::WaitUntil(Machine& machine, int64_t deadline_ns) {
       CheckSignals(machine);
     }
     if (fds[0].revents != 0) {
-      char bytes[512];
-      const ssize_t got = read(STDIN_FILENO, bytes, sizeof bytes);
-      if (got > 0) {
-        parser_.Feed(std::string_view(bytes, static_cast<size_t>(got)), WallNowNs(), events_);
-        Deliver(machine);
-      } else if (got == 0 || (errno != EINTR && errno != EAGAIN)) {
-        machine.Stop(kStatusEmergencyExit);  // the terminal hung up
-      }
+      if (!ReadInput()) machine.Stop(kStatusEmergencyExit);  // the terminal hung up
+      Deliver(machine);
     }
   }
 }
@@ -329,7 +411,9 @@ void TtyFrontEnd::OnProgramEnd(Machine& machine, int status) {
   if (!started_) return;
   // The page stays, seen in its blink's on phase, unless the person cut the run short.
   std::string final_page;
-  if (status != kStatusEmergencyExit) final_page = FinalPageText(PageOfDisplay(machine.vga(), 0));
+  if (status != kStatusEmergencyExit) {
+    final_page = FinalPageText(PageOfDisplay(machine.vga(), 0), caps_.colours);
+  }
   RestoreTerminal();
   WriteAll(STDOUT_FILENO, final_page);
   Leave();
@@ -348,14 +432,6 @@ std::unique_ptr<LiveFrontEnd> CreateTtyFrontEnd(const LiveOptions& options, std:
   }
   if (terminal_taken != 0) {
     error = "the terminal is already in use";
-    return nullptr;
-  }
-  int columns = 0;
-  int rows = 0;
-  QuerySize(columns, rows);
-  if (!BigEnough(columns, rows)) {
-    error = "the terminal is " + std::to_string(columns) + "x" + std::to_string(rows) +
-            "; it needs at least 80x25";
     return nullptr;
   }
   auto front_end = std::make_unique<TtyFrontEnd>(options);

@@ -10,9 +10,11 @@ namespace {
 
 constexpr char kEsc = 0x1B;
 constexpr char kCtrlBackslash = 0x1C;
+constexpr std::string_view kPasteStart = "\x1b[200~";
+constexpr std::string_view kPasteEnd = "\x1b[201~";
 
 TtyInputEvent Key(KeyStroke key) {
-  return {TtyInputEvent::Kind::kKey, key};
+  return {TtyInputEvent::Kind::kKey, key, {}};
 }
 
 // The modifier parameter of xterm's sequences: 1 + (Shift 1, Alt 2, Ctrl 4, Meta 8).
@@ -133,7 +135,7 @@ std::optional<KeyStroke> DecodeSequence(char introducer, std::string_view parame
 
 // The key a single byte below 0x80 types.
 TtyInputEvent KeyOfByte(uint8_t byte) {
-  if (byte == kCtrlBackslash) return {TtyInputEvent::Kind::kEmergencyExit, {}};
+  if (byte == kCtrlBackslash) return {TtyInputEvent::Kind::kEmergencyExit, {}, {}};
   // Terminals send DEL (and some ^H) for the Backspace key; Ctrl+H reads the same on a PC.
   if (byte == 0x7F || byte == 0x08) return Key(BiosKey(PcKey::kBackspace, {}));
   return Key(KeyForCharacter(byte));
@@ -170,10 +172,47 @@ std::optional<int64_t> TtyKeyParser::deadline_ns() const {
   return pending_since_ns_ + kLoneEscNs;
 }
 
+void TtyKeyParser::DrainPaste(size_t& at, bool flush, std::vector<TtyInputEvent>& events) {
+  const std::string_view text = std::string_view(pending_).substr(at);
+  size_t end = text.find(kPasteEnd);
+  size_t taken = end == std::string_view::npos ? text.size() : end + kPasteEnd.size();
+  if (end == std::string_view::npos) {
+    end = text.size();
+    // What could be the start of the end marker waits for the bytes after it.
+    if (!flush) {
+      for (size_t keep = std::min(kPasteEnd.size() - 1, text.size()); keep > 0; --keep) {
+        if (kPasteEnd.starts_with(text.substr(text.size() - keep))) {
+          end -= keep;
+          break;
+        }
+      }
+    }
+    taken = end;
+  }
+  const std::string_view pasted = text.substr(0, end);
+  if (pasted.find(kCtrlBackslash) != std::string_view::npos) {
+    events.push_back({TtyInputEvent::Kind::kEmergencyExit, {}, {}});
+  }
+  if (!pasted.empty()) events.push_back({TtyInputEvent::Kind::kPaste, {}, std::string(pasted)});
+  at += taken;
+  if (taken > end) in_paste_ = false;
+}
+
 void TtyKeyParser::Drain(bool flush, std::vector<TtyInputEvent>& events) {
   size_t at = 0;
   const std::string_view text = pending_;
   while (at < text.size()) {
+    if (in_paste_) {
+      const size_t before = at;
+      DrainPaste(at, flush, events);
+      if (in_paste_ || at == before) break;
+      continue;
+    }
+    if (text.substr(at).starts_with(kPasteStart)) {
+      in_paste_ = true;
+      at += kPasteStart.size();
+      continue;
+    }
     const auto lead = static_cast<uint8_t>(text[at]);
     if (lead >= 0x80) {
       const size_t length = Utf8Length(lead);

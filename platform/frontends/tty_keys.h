@@ -16,9 +16,11 @@ struct TtyInputEvent {
   enum class Kind : uint8_t {
     kKey,            // key: a key for the BIOS buffer
     kEmergencyExit,  // Ctrl+\ ends the run at once
+    kPaste,          // text: pasted text (bracketed paste), bytes as the terminal sent them
   };
   Kind kind = Kind::kKey;
   KeyStroke key;
+  std::string text;
   friend bool operator==(const TtyInputEvent&, const TtyInputEvent&) = default;
 };
 
@@ -30,7 +32,9 @@ class TtyKeyParser {
   static constexpr size_t kMaxSequenceBytes = 32;
 
   // Bytes read from the terminal at wall-clock time now_ns; the keys they complete are added to
-  // events. An unfinished sequence or UTF-8 character is kept for the next call.
+  // events. An unfinished sequence or UTF-8 character is kept for the next call. Text between
+  // the bracketed-paste markers (ESC [ 200 ~ and ESC [ 201 ~) comes as paste events, in pieces
+  // as it arrives; a Ctrl+\ in it still ends the run.
   void Feed(std::string_view bytes, int64_t now_ns, std::vector<TtyInputEvent>& events);
 
   // Nothing more came: what has waited since kLoneEscNs before now_ns is taken as typed (a lone
@@ -44,8 +48,13 @@ class TtyKeyParser {
   // Takes complete items off the front of pending_. With flush, an unfinished one is taken too.
   void Drain(bool flush, std::vector<TtyInputEvent>& events);
 
+  // Inside a bracketed paste: takes pasted text off the front of pending_, up to and including
+  // the end marker; what could begin the end marker waits for more bytes unless flush.
+  void DrainPaste(size_t& at, bool flush, std::vector<TtyInputEvent>& events);
+
   std::string pending_;
   int64_t pending_since_ns_ = 0;
+  bool in_paste_ = false;
 };
 
 }  // namespace pc

@@ -36,18 +36,8 @@ void AppendMove(std::string& out, int row, int column) {
 
 }  // namespace
 
-void AppendColours(std::string& out, const Rgb24& foreground, const Rgb24& background) {
-  // SGR 38;2 / 48;2: a 24-bit foreground, then a 24-bit background.
-  for (const auto& [introducer, colour] :
-       {std::pair{"\x1b[38;2;", &foreground}, std::pair{";48;2;", &background}}) {
-    out += introducer;
-    AppendNumber(out, colour->red);
-    out += ';';
-    AppendNumber(out, colour->green);
-    out += ';';
-    AppendNumber(out, colour->blue);
-  }
-  out += 'm';
+PagePlace PlaceOfPage(int columns, int rows) {
+  return {std::max(0, (rows - kTtyRows) / 2), std::max(0, (columns - kTtyColumns) / 2)};
 }
 
 TtyPage PageOfDisplay(const Vga& vga, int64_t frame) {
@@ -70,7 +60,14 @@ TtyPage PageOfDisplay(const Vga& vga, int64_t frame) {
   if (cursor_cell >= first_cell && cursor_cell < first_cell + kTtyColumns * kTtyRows) {
     page.cursor_row = static_cast<int>((cursor_cell - first_cell) / kTtyColumns);
     page.cursor_column = static_cast<int>((cursor_cell - first_cell) % kTtyColumns);
-    page.cursor_shown = (vga.crtc(0x0A) & 0x20) == 0 && cursor_start <= cursor_end;
+    // The cursor is drawn in its cell's foreground colour: on a cell whose foreground looks
+    // like its background, nobody sees it.
+    const ShownCell under = CellAsShown(vga, cursor_cell, 0);
+    const bool visible_colour = colours[static_cast<size_t>(under.foreground)] !=
+                                colours[static_cast<size_t>(under.background)];
+    page.cursor_shown =
+        (vga.crtc(0x0A) & 0x20) == 0 && cursor_start <= cursor_end && visible_colour;
+    page.cursor_block = (cursor_end - cursor_start + 1) * 2 > vga.max_scan_line() + 1;
   }
   return page;
 }
@@ -80,7 +77,7 @@ namespace {
 // The bytes that bring a grid of cells from `before` (nullptr: unknown) to `now`: only the cells
 // that changed, colours only where they change.
 void AppendChanges(std::string& out, const TtyCell* now, const TtyCell* before, int columns,
-                   int rows) {
+                   int rows, ColourDepth depth, PagePlace place = {}) {
   int at_row = -1;  // where the terminal's cursor stands; -1: unknown
   int at_column = -1;
   std::optional<TtyCell> pen;  // the colours last set
@@ -103,11 +100,13 @@ void AppendChanges(std::string& out, const TtyCell* now, const TtyCell* before, 
         if (next == columns || next - end > kLongestRewrittenGap) break;
         end = next + 1;
       }
-      if (at_row != row || at_column != column) AppendMove(out, row, column);
+      if (at_row != row || at_column != column) {
+        AppendMove(out, place.row + row, place.column + column);
+      }
       for (int c = column; c < end; ++c) {
         const TtyCell& cell = line[c];
         if (!pen || pen->foreground != cell.foreground || pen->background != cell.background) {
-          AppendColours(out, cell.foreground, cell.background);
+          AppendColours(out, cell.foreground, cell.background, depth);
           pen = cell;
         }
         AppendUtf8(out, cell.glyph);
@@ -119,16 +118,52 @@ void AppendChanges(std::string& out, const TtyCell* now, const TtyCell* before, 
   }
 }
 
+// The terminal around the page, in the PC's black: whole rows above and below it, and the cells
+// left and right of it.
+void AppendMargins(std::string& out, PagePlace place, int columns, int rows, ColourDepth depth) {
+  if (columns <= kTtyColumns && rows <= kTtyRows) return;
+  AppendColours(out, Rgb24{}, Rgb24{}, depth);
+  const int right = place.column + kTtyColumns;
+  for (int row = 0; row < rows; ++row) {
+    const bool page_row = row >= place.row && row < place.row + kTtyRows;
+    if (!page_row) {
+      AppendMove(out, row, 0);
+      out.append(static_cast<size_t>(columns), ' ');
+      continue;
+    }
+    if (place.column > 0) {
+      AppendMove(out, row, 0);
+      out.append(static_cast<size_t>(place.column), ' ');
+    }
+    if (right < columns) {
+      AppendMove(out, row, right);
+      out.append(static_cast<size_t>(columns - right), ' ');
+    }
+  }
+}
+
 }  // namespace
 
-std::string TtyRenderer::Render(const TtyPage& page) {
+std::string TtyRenderer::Render(const TtyPage& page, int columns, int rows) {
+  if (columns != columns_ || rows != rows_) {
+    columns_ = columns;
+    rows_ = rows;
+    last_.reset();
+  }
   if (last_ && *last_ == page) return {};
+  const PagePlace place = PlaceOfPage(columns, rows);
   std::string out = "\x1b[?2026h\x1b[?25l";
-  if (!last_) out += "\x1b[0m";
+  if (!last_) {
+    out += "\x1b[0m";
+    AppendMargins(out, place, columns, rows, output_.colours);
+  }
   AppendChanges(out, page.cells.data(), last_ ? last_->cells.data() : nullptr, kTtyColumns,
-                kTtyRows);
+                kTtyRows, output_.colours, place);
+  if (output_.cursor_shape && (!last_ || last_->cursor_block != page.cursor_block)) {
+    out += page.cursor_block ? "\x1b[1 q" : "\x1b[3 q";  // blinking, as the PC's
+  }
   if (page.cursor_shown) {
-    AppendMove(out, page.cursor_row, page.cursor_column);
+    AppendMove(out, place.row + page.cursor_row, place.column + page.cursor_column);
     out += "\x1b[?25h";
   }
   out += "\x1b[?2026l";
@@ -173,7 +208,7 @@ std::string TtyPictureRenderer::Render(const TtyPicture& picture) {
   std::string out = "\x1b[?2026h\x1b[?25l";
   if (!same_size) out += "\x1b[0m";
   AppendChanges(out, picture.cells.data(), same_size ? last_->cells.data() : nullptr,
-                picture.columns, picture.rows);
+                picture.columns, picture.rows, output_.colours);
   out += "\x1b[?2026l";
   last_ = picture;
   return out;
@@ -183,7 +218,7 @@ std::string TtyPictureRenderer::Render(const TtyPicture& picture) {
 
 namespace pc {
 
-std::string FinalPageText(const TtyPage& page) {
+std::string FinalPageText(const TtyPage& page, ColourDepth colours) {
   int rows = kTtyRows;
   if (page.cursor_row >= 0) {
     rows = page.cursor_row;
@@ -194,19 +229,13 @@ std::string FinalPageText(const TtyPage& page) {
       }
     }
   }
-  const Rgb24 kBlack;
   std::string out;
   for (int row = 0; row < rows; ++row) {
-    int end = kTtyColumns;
-    while (end > 0 && page.at(row, end - 1).glyph == U' ' &&
-           page.at(row, end - 1).background == kBlack) {
-      --end;
-    }
     std::optional<TtyCell> pen;
-    for (int column = 0; column < end; ++column) {
+    for (int column = 0; column < kTtyColumns; ++column) {
       const TtyCell& cell = page.at(row, column);
       if (!pen || pen->foreground != cell.foreground || pen->background != cell.background) {
-        AppendColours(out, cell.foreground, cell.background);
+        AppendColours(out, cell.foreground, cell.background, colours);
         pen = cell;
       }
       AppendUtf8(out, cell.glyph);

@@ -9,17 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/frontends/terminal_caps.h"
 #include "platform/vga.h"
 
 namespace pc {
 
 inline constexpr int kTtyColumns = 80;
 inline constexpr int kTtyRows = 25;
-
-struct Rgb24 {
-  uint8_t red = 0, green = 0, blue = 0;
-  friend bool operator==(const Rgb24&, const Rgb24&) = default;
-};
 
 struct TtyCell {
   char32_t glyph = U' ';
@@ -30,11 +26,13 @@ struct TtyCell {
 
 struct TtyPage {
   std::array<TtyCell, kTtyColumns * kTtyRows> cells{};
-  // Where the CRT controller's cursor location falls on the page (-1: off the page), and whether
-  // the cursor is drawn there.
+  // Where the CRT controller's cursor location falls on the page (-1: off the page), whether the
+  // cursor can be seen there (switched on and drawn in a colour other than its cell's
+  // background), and its shape: a block (more than half the cell) or an underline.
   int cursor_row = -1;
   int cursor_column = -1;
   bool cursor_shown = false;
+  bool cursor_block = false;
   TtyCell& at(int row, int column) {
     return cells[static_cast<size_t>(row * kTtyColumns + column)];
   }
@@ -50,20 +48,43 @@ struct TtyPage {
 // it, unless it is switched off or off the page. A graphics mode gives a blank page.
 TtyPage PageOfDisplay(const Vga& vga, int64_t frame);
 
+// How cells are written for the terminal at hand: the colour depth, and whether it takes cursor
+// shapes.
+struct TtyOutput {
+  ColourDepth colours = ColourDepth::k24Bit;
+  bool cursor_shape = false;
+};
+
+// Where the 80x25 page stands in a terminal of columns x rows: centred both ways (the top left
+// in a terminal that is not larger, or whose size is unknown).
+struct PagePlace {
+  int row = 0;
+  int column = 0;
+};
+PagePlace PlaceOfPage(int columns, int rows);
+
 // Draws pages on the terminal, each after the last. The terminal is assumed in the state this
 // renderer left it (autowrap off), or, after Invalidate, unknown.
 class TtyRenderer {
  public:
-  // The bytes that turn the last page drawn into this one: only the cells that changed, colours
-  // only where they change, wrapped in synchronised output. Empty when nothing changed. Every
-  // glyph is written as UTF-8; no byte of the page's content is ever a control code.
-  std::string Render(const TtyPage& page);
+  TtyRenderer() = default;
+  explicit TtyRenderer(TtyOutput output) : output_(output) {}
+
+  // The bytes that turn the last page drawn into this one in a terminal of columns x rows: only
+  // the cells that changed, colours only where they change, wrapped in synchronised output.
+  // Drawn whole (after Invalidate or a new size), the page comes with black margins around it
+  // that fill the terminal. Empty when nothing changed. No byte of the page's content is ever a
+  // control code.
+  std::string Render(const TtyPage& page, int columns = kTtyColumns, int rows = kTtyRows);
 
   // The terminal's screen was cleared or changed: the next page is drawn whole.
   void Invalidate() { last_.reset(); }
 
  private:
+  TtyOutput output_;
   std::optional<TtyPage> last_;
+  int columns_ = 0;
+  int rows_ = 0;
 };
 
 // A graphics mode's picture for a terminal of columns x rows cells: each cell an upper half
@@ -91,15 +112,15 @@ TtyPicture PictureOfDisplay(const Vga& vga, int columns, int rows);
 // cells that changed (all of them after a change of size or Invalidate).
 class TtyPictureRenderer {
  public:
+  TtyPictureRenderer() = default;
+  explicit TtyPictureRenderer(TtyOutput output) : output_(output) {}
   std::string Render(const TtyPicture& picture);
   void Invalidate() { last_.reset(); }
 
  private:
+  TtyOutput output_;
   std::optional<TtyPicture> last_;
 };
-
-// SGR parameters that set the foreground and background to these colours.
-void AppendColours(std::string& out, const Rgb24& foreground, const Rgb24& background);
 
 }  // namespace pc
 
@@ -107,8 +128,9 @@ namespace pc {
 
 // The page as it stays in the terminal after the program: rows from the top down to the cursor's
 // row (that row only when something stands left of the cursor; the whole page when the cursor is
-// off it), in colour, trailing blank cells on black left out, each line reset to the terminal's
-// colours and ended by CR LF. The shell's prompt then follows where DOS's would.
-std::string FinalPageText(const TtyPage& page);
+// off it), each a whole 80-cell row in its own colours from column 1, so that it stands as a
+// clean rectangle on a terminal of any colours; each line is reset to the terminal's colours and
+// ended by CR LF. The shell's prompt then follows where DOS's would.
+std::string FinalPageText(const TtyPage& page, ColourDepth colours = ColourDepth::k24Bit);
 
 }  // namespace pc

@@ -163,6 +163,23 @@ expect_error protected 150
 
 run fulldisk fulldisk 101 --fault=full-disk -- "<Enter>$(enters 18)"
 expect_error fulldisk 101
+[ -z "$(ls -A fulldisk)" ] || fail "a file was left on the full disk: $(ls -A fulldisk)"
+
+# A save that fails leaves the earlier application as it was, and nothing else behind.
+for fault in full-disk:101 close-error:162; do
+  name=kept-${fault%%:*}
+  mkdir -p "$name" && printf 'earlier\r\n' >"$name/plonkari.app"
+  run "$name" "$name" "${fault##*:}" --fault="${fault%%:*}" -- "<Enter>$(enters 18)"
+  expect_error "$name" "${fault##*:}"
+  [ "$(cat "$name/plonkari.app")" = "$(printf 'earlier\r\n')" ] || fail "$name: the old file changed"
+  [ "$(ls -A "$name")" = plonkari.app ] || fail "$name: files left behind: $(ls -A "$name")"
+done
+
+# A link planted under the file's name is refused like a directory there; its target is untouched.
+mkdir -p planted && printf 'precious' >planted-target && ln -sf ../planted-target planted/plonkari.app
+run planted planted 5 -- "<Enter>$(enters 18)"
+expect_error planted 5
+[ "$(cat planted-target)" = precious ] || fail "the file was written through a planted link"
 
 # Through a drive mapping instead of the working directory: the file lands on that drive.
 mkdir -p mapped

@@ -406,6 +406,13 @@ expect_error fulldisk 101
 [ "$(od -An -tx1 -j 44 fulldisk.wav | tr -d ' \n' | tr -d 0 | wc -c)" -gt 0 ] ||
   fail "the music was not heard"
 
+# A failed close loses the save (status 162) and leaves the earlier file as it was.
+mkdir -p closefail && printf 'earlier\r\n' >closefail/NX-ZUL.APP
+run closefail closefail 162 --fault=close-error -- "$(application_keys 2)"
+expect_error closefail 162
+[ "$(cat closefail/NX-ZUL.APP)" = "$(printf 'earlier\r\n')" ] || fail "close-error: old file changed"
+[ "$(ls -A closefail)" = NX-ZUL.APP ] || fail "close-error: files left: $(ls -A closefail)"
+
 # ---- any keys at all ------------------------------------------------------------------------------
 # Thousands of keys drawn from everything a keyboard gives (but Esc, which would leave for the
 # menu), typed into the pages of three positions: the run ends in one of its specified ways (the

@@ -2,8 +2,10 @@
 # The terminal front end in a real terminal (tmux): the pane shows the same text as the headless
 # text dump of the same state, Ctrl+C is a key, the final page stays above the shell's prompt,
 # and the terminal's settings come back after every way out (normal end, Ctrl+\, SIGTERM,
-# SIGHUP). A terminal below 80x25 gets a message, and without a display or a terminal the run
-# does not start.
+# SIGHUP). The page stands in the middle of a larger terminal. A terminal below 80x25 (at the
+# start too) gets a message and holds the program, keys typed meanwhile do nothing; without a
+# display or a terminal the run does not start. A terminal with 8 colours (GNU screen's
+# TERM=screen) is drawn in 16, never in 24-bit codes.
 # Usage: live_tty.sh PCDEMO WORKDIR      (exit 77: tmux is missing, the test is skipped)
 set -euo pipefail
 pcdemo=$1
@@ -35,6 +37,11 @@ run() {  # run ARGS...: the demo in the pane, its status and the terminal's sett
   rm -f status stty-before stty-after pid
   tmux_ send-keys "clear; stty -g > stty-before; sh -c 'echo \$\$ > pid; exec \"$pcdemo\" $*'; echo status=\$? > status; stty -g > stty-after" Enter
 }
+run_as() {  # run_as TERM ARGS...: the same with another TERM
+  local term=$1; shift
+  rm -f status stty-before stty-after pid
+  tmux_ send-keys "clear; stty -g > stty-before; TERM=$term sh -c 'echo \$\$ > pid; exec \"$pcdemo\" $*'; echo status=\$? > status; stty -g > stty-after" Enter
+}
 finished() {
   wait_for "the run's end" test -s stty-after
   cmp -s stty-before stty-after || fail "the terminal's settings were not restored"
@@ -47,7 +54,8 @@ head -25 ref-wait.txt | strip > ref-wait-stripped.txt
 
 # The title page, as the headless dump has it.
 run --display=tty
-shows_title() { head -25 pane.txt | strip | cmp -s - ref-wait-stripped.txt; }
+# The page centred in the 100x30 pane: rows 3-27, from column 11.
+shows_title() { sed -n '3,27p' pane.txt | sed 's/^ \{10\}//' | strip | cmp -s - ref-wait-stripped.txt; }
 # The text stands from the start of the fade; keys count once the colours hold still (the demo
 # empties the keyboard buffer after its fade).
 settled() {
@@ -58,7 +66,9 @@ settled() {
 }
 wait_for "the title page" shows_title
 wait_for "the end of the fade" settled
-tmux_ capture-pane -p -e | grep -q $'\e\\[38;2;' || fail "no 24-bit colours in the pane"
+# TERM=xterm-256color without COLORTERM: terminfo's 256 colours.
+tmux_ capture-pane -p -e | grep -q $'\e\\[38;5;' || fail "no 256-colour codes in the pane"
+tmux_ capture-pane -p -e | grep -q $'\e\\[38;2;' && fail "24-bit colours where terminfo says 256"
 
 # A terminal too small gets a message, and the picture comes back when it is big enough again.
 tmux_ resize-window -x 70 -y 20
@@ -91,13 +101,35 @@ for signal in TERM HUP; do
   grep -qx "status=252" status || fail "SIG$signal: $(cat status)"
 done
 
-# Too small at the start: a message and 253, the terminal untouched.
-tmux_ resize-window -x 79 -y 30
+# Too small at the start (80x24, every terminal's default): a message, and the program waits;
+# the keys typed meanwhile do not reach it. Once the terminal is large enough it goes on.
+tmux_ resize-window -x 80 -y 24
 run --display=tty
-finished
-grep -qx "status=253" status || fail "a 79-column terminal: $(cat status)"
-grep -q "79x30; it needs at least 80x25" pane.txt || fail "no message for a small terminal"
+wait_for "the size message at the start" grep -q "80x24;" pane.txt
+tmux_ send-keys Enter
+sleep 0.5
 tmux_ resize-window -x 100 -y 30
+wait_for "the title page once the terminal is large enough" shows_title
+sleep 0.5
+[ -s status ] && fail "a key typed while the terminal was too small reached the program"
+tmux_ send-keys 'C-\'
+finished
+grep -qx "status=252" status || fail "Ctrl+\\ after the wait: $(cat status)"
+
+# GNU screen's TERM=screen has 8 colours: 16-colour codes, no 24-bit ones; --colors overrides.
+run_as screen --display=tty
+wait_for "the title page with TERM=screen" shows_title
+wait_for "the end of the fade with TERM=screen" settled
+tmux_ capture-pane -p -e | grep -q $'\e\\[38;2;' && fail "24-bit colours with TERM=screen"
+tmux_ capture-pane -p -e | grep -q $'\e\\[[0-9;]*\\(3[0-7]\\|9[0-7]\\)[;m]' ||
+  fail "no 16-colour codes with TERM=screen"
+tmux_ send-keys 'C-\'
+finished
+run_as screen --display=tty --colors=24bit
+wait_for "the title page with --colors=24bit" settled
+tmux_ capture-pane -p -e | grep -q $'\e\\[38;2;' || fail "--colors=24bit gave no 24-bit colours"
+tmux_ send-keys 'C-\'
+finished
 
 # With no display and no terminal the run does not start; headless options need headless.
 set +e
