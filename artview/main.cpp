@@ -5,6 +5,6 @@
 
 int main(int argc, char** argv) {
   const pc::ProgramInfo info = {"artview", "lists an art pack and shows its ANSI art",
-                                "[FILE | [DIR\\]MASK]"};
+                                "[FILE | FOLDER | [DIR\\]MASK]", true};
   return pc::RunDosProgram(argc, argv, info, artview::ArtviewMain);
 }

@@ -1,6 +1,7 @@
 # Installation: the programs into bin, a manual page for each into share/man/man1, the README, the
-# behaviour notes and the font licences into share/doc/artscene. Everything else a program needs
-# (fonts, screens, songs) is compiled into it, so an installed program runs from any directory.
+# behaviour notes, the copyright and the font licences into share/doc/artscene; the desktop's files
+# come from tools/desktop. Everything else a program needs (fonts, screens, songs) is compiled
+# into it, so an installed program runs from any directory.
 #
 #   cmake --install build --prefix DIR [--strip]
 include(GNUInstallDirs)
@@ -11,12 +12,12 @@ set(ARTSCENE_PROGRAMS appgen appform artview packview hscplay saucetag)
 # artscene_manual_page(<program>)
 #
 # Makes <build>/man/<program>.1 from docs/man/<program>.1.in: @PROJECT_VERSION@ and
-# @ARTSCENE_RELEASE_DATE@ are filled in, and @PLATFORM_OPTIONS@, @KEY_SCRIPTS@ and
-# @PLATFORM_STATUSES@ become the texts of docs/man/*.roff that every program on the emulated PC
-# shares.
+# @ARTSCENE_RELEASE_DATE@ are filled in, and @PLATFORM_OPTIONS@, @KEY_SCRIPTS@,
+# @PLATFORM_STATUSES@, @HOST_PATHS@ (the viewers) and @MENU_DOCUMENTS@ (the generators) become the
+# texts of docs/man/*.roff that the programs on the emulated PC share.
 function(artscene_manual_page program)
   set(man_dir "${PROJECT_SOURCE_DIR}/docs/man")
-  foreach(part platform_options key_scripts platform_statuses)
+  foreach(part platform_options key_scripts platform_statuses host_paths menu_documents)
     string(REPLACE "_" "-" file "${part}")
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${man_dir}/${file}.roff")
     file(READ "${man_dir}/${file}.roff" text)
@@ -69,5 +70,6 @@ endfunction()
 # The documents.
 install(FILES "${PROJECT_SOURCE_DIR}/README.md" "${PROJECT_SOURCE_DIR}/docs/BEHAVIOUR.md"
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES "${PROJECT_SOURCE_DIR}/tools/debian/copyright" DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES "${PROJECT_SOURCE_DIR}/assets/fonts/README.md"
         DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME FONTS.md)

@@ -6,6 +6,6 @@
 
 int main(int argc, char** argv) {
   const pc::ProgramInfo info = {"packview", "shows an art pack with music and smooth scrolling",
-                                "[FILE | [DIR\\]MASK] [/#]"};
+                                "[FILE | FOLDER | [DIR\\]MASK] [/#]", true};
   return pc::RunDosProgram(argc, argv, info, packview::PackviewMain);
 }

@@ -22,6 +22,7 @@
 #include "platform/frontends/headless.h"
 #include "platform/frontends/live.h"
 #include "platform/gif_recorder.h"
+#include "platform/host_paths.h"
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "platform/version.h"
@@ -106,7 +107,10 @@ std::unique_ptr<LiveFrontEnd> OpenDisplay(const ProgramInfo& info, const Platfor
     status = Fail(info, std::string(option) + " works only with --display=none");
     return nullptr;
   }
-  const LiveOptions live = {options.square_pixels, info.name, &mixer, options.colours, recorder};
+  // At volume 0 no sound device is opened at all: the music goes on, unheard, in emulated time.
+  const LiveOptions live = {options.square_pixels, info.name,
+                            options.volume_percent > 0 ? &mixer : nullptr, options.colours,
+                            recorder};
   std::string error;
   std::unique_ptr<LiveFrontEnd> front_end;
   if (display == Display::kSdl) {
@@ -176,8 +180,9 @@ int RunDosProgram(int argc, const char* const* argv, const ProgramInfo& info, Pr
   if (!command_line.error.empty()) return Fail(info, command_line.error);
   const PlatformOptions& options = command_line.options;
   if (options.help) {
-    std::printf("%s - %s\nUsage: %s [platform options] %s\n\n%s", info.name, info.description,
-                info.name, info.usage, PlatformOptionsHelp());
+    std::printf("%s - %s\nUsage: %s [platform options] %s\n\n%s%s%s", info.name, info.description,
+                info.name, info.usage, info.options_help ? info.options_help : "",
+                info.options_help ? "\n" : "", PlatformOptionsHelp());
     return 0;
   }
   if (options.version) {
@@ -227,8 +232,22 @@ int RunDosProgram(int argc, const char* const* argv, const ProgramInfo& info, Pr
     if (!recorder->Open(error)) return Fail(info, "--record: " + error);
   }
 
+  // A viewer's host path: the folder to start in and the DOS name; nothing starts elsewhere,
+  // and a refused path ends the run before a window opens.
+  HostArgument host_argument;
+  const std::vector<std::string>& arguments = command_line.program_arguments;
+  if (info.first_argument_is_path && !arguments.empty()) {
+    const char* home = std::getenv("HOME");
+    host_argument = MapHostArgument(arguments.front(), home ? home : "", setup.dos);
+    if (host_argument.kind == HostArgument::Kind::kRefused) {
+      std::fprintf(stderr, "%s: %s\n", info.name, host_argument.error.c_str());
+      return kStatusBadOption;
+    }
+  }
+
   // Declared before the front end, which plays it until it goes.
   Mixer mixer;
+  mixer.set_volume_percent(options.volume_percent);
   bool headless = false;
   int display_status = 0;
   std::unique_ptr<LiveFrontEnd> live_front_end =
@@ -250,8 +269,15 @@ int RunDosProgram(int argc, const char* const* argv, const ProgramInfo& info, Pr
     setup.program_path += ".EXE";
   }
   setup.command_line = info.name;
-  for (const std::string& argument : command_line.program_arguments) {
-    setup.arguments.push_back(ToCp437(argument));
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (i == 0 && host_argument.kind == HostArgument::Kind::kDirectory) continue;
+    // A file's DOS name comes as the DOS layer lists it; a mask is host text like the rest.
+    std::string argument = arguments[i];
+    if (i == 0 && host_argument.kind != HostArgument::Kind::kAsTyped) {
+      argument = host_argument.dos_argument;
+    }
+    const bool dos_name = i == 0 && host_argument.kind == HostArgument::Kind::kFile;
+    setup.arguments.push_back(dos_name ? argument : ToCp437(argument));
     setup.command_line += " " + setup.arguments.back();
   }
 

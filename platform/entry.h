@@ -8,6 +8,11 @@ struct ProgramInfo {
   const char* name;         // as typed at the DOS prompt, e.g. "appgen"
   const char* description;  // one line for --help
   const char* usage;        // the program's own arguments for --help, e.g. "[FILE | MASK]"
+  // The first argument names a file, a folder or a mask: a host path there ("~/packs/x.ans") is
+  // turned into the starting directory and a DOS name before the program sees its command tail.
+  bool first_argument_is_path = false;
+  // The program's own options for --help, one "  --name  what it does" line each; or nothing.
+  const char* options_help = nullptr;
 };
 
 using ProgramMain = void (*)();

@@ -77,6 +77,16 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
         break;
       }
       options.square_pixels = value == "off";
+    } else if (name == "--volume") {
+      if (!need_value()) break;
+      int percent = -1;
+      const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), percent);
+      if (error != std::errc() || end != value.data() + value.size() || percent < 0 ||
+          percent > 100) {
+        result.error = "--volume=" + value + ": a whole number from 0 to 100";
+        break;
+      }
+      options.volume_percent = percent;
     } else if (name == "--colors") {
       if (!need_value()) break;
       options.colours = ParseColourDepth(value);
@@ -176,6 +186,8 @@ const char* PlatformOptionsHelp() {
          "  --display=tty           this terminal (the default on a terminal without a display)\n"
          "  --display=none          run headless in virtual time (tests and batch runs)\n"
          "  --aspect=off            window: square pixels at a whole scale, instead of 4:3\n"
+         "  --volume=N              the sound's volume, 0 to 100 (default 100); 0 opens no\n"
+         "                          sound device at all\n"
          "  --colors=24bit|256|16   terminal: draw in this many colours, whatever the terminal\n"
          "                          says (by default: COLORTERM, then terminfo for TERM)\n"
          "  --keys=SCRIPT           type this key script (see README: key scripts); in a\n"

@@ -16,6 +16,7 @@ struct PlatformOptions {
   enum class Display { kAuto, kSdl, kTty, kNone };
   Display display = Display::kAuto;
   bool square_pixels = false;  // --aspect=off
+  int volume_percent = 100;    // --volume: 0 opens no sound device
   std::optional<ColourDepth>
       colours;       // --colors: the terminal's colour depth, instead of asking it
   std::string keys;  // the script text

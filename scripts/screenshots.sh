@@ -3,22 +3,23 @@
 # program run headless with a key script up to a characteristic moment (a picture) or through one
 # (an animation, recorded with --record). Headless runs are deterministic, so the same programs
 # give the same pictures. A program that is not built is skipped with a note.
-# Usage: scripts/screenshots.sh [-B BUILD_DIR] [PICTURE...]
-#   BUILD_DIR defaults to build; PICTURE is a name below (appgen-menu, appform-form, artview-list,
-#   artview-preview, packview-main, appgen-intro, packview-glide, artview-scroll); without one,
-#   all are made.
+# Usage: scripts/screenshots.sh [-B BUILD_DIR] [-o OUT_DIR] [PICTURE...]
+#   BUILD_DIR defaults to build, OUT_DIR to docs/screens; PICTURE is a name below (appgen-menu,
+#   appform-form, artview-list, artview-preview, packview-main, appgen-intro, packview-glide,
+#   artview-scroll); without one, all are made.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 build=build
-if [ "${1:-}" = "-B" ]; then
-  build=$2
-  shift 2
-fi
-build=$(realpath "$build")
 out=$root/docs/screens
-pack=$root/examples/pack
+while [ "${1:-}" = "-B" ] || [ "${1:-}" = "-o" ]; do
+  if [ "$1" = "-B" ]; then build=$2; else out=$2; fi
+  shift 2
+done
+build=$(realpath "$build")
 mkdir -p "$out"
+out=$(realpath "$out")
+pack=$root/examples/pack
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
@@ -41,7 +42,7 @@ shoot() {
     cat "$scratch/$picture.err" >&2
     exit 1
   fi
-  echo "made docs/screens/$picture.png ($(stat -c %s "$out/$picture.png") bytes)"
+  echo "made $out/$picture.png ($(stat -c %s "$out/$picture.png") bytes)"
 }
 
 # animate ANIMATION FILE_NUMBER PROGRAM DIR KEYS [OPTION...]: runs PROGRAM headless in DIR with
@@ -73,7 +74,7 @@ animate() {
     exit 1
   fi
   mv "$recorded" "$out/$animation.gif"
-  echo "made docs/screens/$animation.gif ($bytes bytes)"
+  echo "made $out/$animation.gif ($bytes bytes)"
 }
 
 wanted=("$@")

@@ -54,6 +54,16 @@ TEST(MachineOptionTest, FaultsAndMissingDrivers) {
   }
 }
 
+TEST(SoundOptionTest, VolumeIsAWholePercentage) {
+  EXPECT_EQ(Parse({}).options.volume_percent, 100);
+  EXPECT_EQ(Parse({"--volume=0"}).options.volume_percent, 0);
+  EXPECT_EQ(Parse({"--volume=37", "--display=tty"}).options.volume_percent, 37);
+  for (const char* bad :
+       {"--volume=101", "--volume=-1", "--volume=", "--volume=50%", "--volume=4.5", "--volume"}) {
+    EXPECT_NE(Parse({bad}).error.find("--volume"), std::string::npos) << bad;
+  }
+}
+
 TEST(DisplayOptionTest, BadValuesAndHeadlessOnlyOptionsWithALiveDisplayAreRefused) {
   struct Case {
     std::vector<const char*> arguments;

@@ -208,4 +208,23 @@ TEST(MixerTest, SilenceSumsAndClipping) {
   EXPECT_EQ(samples[0], 0);
 }
 
+TEST(MixerTest, VolumeScalesTheMixBeforeClipping) {
+  struct Case {
+    int percent;
+    int16_t sample;
+  };
+  // The amplitude follows the square of the setting; a mix above 16 bits is scaled, then clipped.
+  const Case cases[] = {{100, 32'767}, {50, 10'000}, {10, 400}, {0, 0}, {150, 32'767}, {-5, 0}};
+  Level over(40'000);
+  pc::Mixer mixer(48'000);
+  mixer.AddSource(&over);
+  for (const Case& c : cases) {
+    mixer.set_volume_percent(c.percent);
+    std::vector<int16_t> samples(3, 77);
+    mixer.Render(samples.data(), samples.size());
+    EXPECT_EQ(samples, std::vector<int16_t>(3, c.sample)) << c.percent;
+  }
+  EXPECT_EQ(mixer.volume_percent(), 0);  // -5 is taken as 0
+}
+
 }  // namespace

@@ -21,12 +21,24 @@ void Mixer::Render(int16_t* samples, size_t frames) {
     const size_t slice = std::min(frames, kSliceFrames);
     std::fill_n(mix_.begin(), slice, 0);
     for (AudioSource* source : sources_) source->Mix(mix_.data(), slice);
+    if (gain_ != kUnityGain) {
+      for (size_t i = 0; i < slice; ++i) {
+        mix_[i] = static_cast<int32_t>((static_cast<int64_t>(mix_[i]) * gain_ + 0x8000) >> 16);
+      }
+    }
     for (size_t i = 0; i < slice; ++i) {
       samples[i] = static_cast<int16_t>(std::clamp<int32_t>(mix_[i], INT16_MIN, INT16_MAX));
     }
     samples += slice;
     frames -= slice;
   }
+}
+
+void Mixer::set_volume_percent(int percent) {
+  percent = std::clamp(percent, 0, 100);
+  std::lock_guard<std::mutex> lock(mutex_);
+  volume_percent_ = percent;
+  gain_ = static_cast<int32_t>(static_cast<int64_t>(kUnityGain) * percent * percent / 10'000);
 }
 
 void Mixer::Skip(size_t frames) {

@@ -36,8 +36,8 @@ class Mixer {
 
   int sample_rate() const { return sample_rate_; }
 
-  // Fills samples with the next frames of sound (one sample per frame): the sum of the sources,
-  // clipped to 16 bits; silence while there is none.
+  // Fills samples with the next frames of sound (one sample per frame): the sum of the sources at
+  // the volume, clipped to 16 bits; silence while there is none.
   void Render(int16_t* samples, size_t frames);
   // The next frames pass unheard.
   void Skip(size_t frames);
@@ -49,13 +49,22 @@ class Mixer {
   // The lock the sources' state is changed under.
   std::mutex& mutex() { return mutex_; }
 
+  // The volume, 0 to 100 (the default, the sources as they are). The amplitude follows the square
+  // of the setting, so equal steps sound about equally far apart: 50 is a quarter, about -12 dB.
+  void set_volume_percent(int percent);
+  int volume_percent() const { return volume_percent_; }
+
   // Set by the front end whose audio device pulls the stream; the clock then leaves it alone.
   void set_device_attached(bool attached) { device_attached_ = attached; }
   bool device_attached() const { return device_attached_; }
 
  private:
+  static constexpr int32_t kUnityGain = 1 << 16;
+
   const int sample_rate_;
   std::mutex mutex_;
+  int volume_percent_ = 100;
+  int32_t gain_ = kUnityGain;  // amplitude in 1/65536, under the lock
   std::atomic<bool> device_attached_ = false;
   std::vector<AudioSource*> sources_;
   std::vector<int32_t> mix_;  // reused between calls, so the callback does not allocate

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # artview run headless on a copy of our sample pack, as a user gets it: the list with SAUCE
 # titles, into a subdirectory and back, the F2 mask, F3 four times, the help screen, Del of one
-# file (exactly that file gone), Esc to the exit screen, and a single-file argument. Then the
+# file (exactly that file gone), Esc to the exit screen, a single-file argument and host paths
+# (a file, a folder, a folder and a mask, a path off the drives). Then the
 # views: SEADIVE.ANS (360 rows) in text mode and in each graphics mode, scrolled to its end and
 # back, each time back to the list with the same file selected; the file errors and no XMS.
 # Usage: artview_e2e.sh ARTVIEW PACKDIR WORKDIR
@@ -83,6 +84,25 @@ run nodir "<dump $work/nodir.txt><Esc>" 'X:\NONE\*.ANS'
 [ "$status" = 0 ] || fail "nodir: exit status $status"
 grep -q "FIRE.ANS" "$work/nodir.txt" || fail "a bad directory did not fall back to the start"
 grep -q "EXTRA" "$work/nodir.txt" && fail "EXTRA does not match *.ANS"
+# Host paths: a file in a folder is shown at once, a folder is where the list starts, and a path
+# off the drives (the original pack, outside C:) is refused before the program starts.
+mkdir -p "$work/pack/EXTRA/Long Folder"
+cp "$work/pack/FIRE.ANS" "$work/pack/EXTRA/Long Folder/fire art.ans"
+run hostfile "<dump $work/hostfile.txt><Esc>" "EXTRA/Long Folder/fire art.ans"
+[ "$status" = 0 ] || fail "hostfile: exit status $status"
+grep -q "░▒▓ burn the board down ▓▒░" "$work/hostfile.txt" || fail "hostfile: the art was not shown"
+run hostdir "<dump $work/hostdir.txt><Esc>" "$work/pack/EXTRA"
+[ "$status" = 0 ] || fail "hostdir: exit status $status"
+grep -q "ICE.ANS" "$work/hostdir.txt" && grep -q "LONGFO~1" "$work/hostdir.txt" ||
+  fail "hostdir: the list is not EXTRA's: $(grep -v '^ *$' "$work/hostdir.txt")"
+run hostmask "<dump $work/hostmask.txt><Esc>" "EXTRA/*.ANS"
+grep -q "ICE.ANS" "$work/hostmask.txt" && grep -q "\[\*\.ANS *\]" "$work/hostmask.txt" &&
+  ! grep -q "FIRE.ANS" "$work/hostmask.txt" || fail "hostmask: not EXTRA with the mask *.ANS"
+run outside "<Esc>" "$work/original/FIRE.ANS"
+[ "$status" = 254 ] && [ "$(wc -l <"$work/outside.err")" = 1 ] &&
+  grep -q "^artview: .*FIRE.ANS: lies outside every drive" "$work/outside.err" ||
+  fail "outside: status $status: $(cat "$work/outside.err")"
+rm -rf "$work/pack/EXTRA/Long Folder"
 # ---- the views, on a fresh copy of the pack. SEADIVE.ANS is the seventh row of the list.
 cd "$work" && rm -rf "$work/pack" && cp -r "$pack" "$work/pack" && cd "$work/pack"
 seadive="<Down><Down><Down><Down><Down><Down>"

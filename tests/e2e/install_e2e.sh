@@ -28,9 +28,19 @@ prefix=$work/prefix
   fail "cmake --install --strip: $(cat "$work/install.log")"
 
 # Exactly these files, nothing else (no libraries, headers or build leftovers).
-expected=(share/doc/artscene/BEHAVIOUR.md share/doc/artscene/FONTS.md share/doc/artscene/README.md)
+expected=(share/doc/artscene/BEHAVIOUR.md share/doc/artscene/FONTS.md share/doc/artscene/README.md
+          share/doc/artscene/copyright libexec/artscene/artscene-thumbnailer
+          libexec/artscene/in-documents share/thumbnailers/artscene.thumbnailer
+          share/mime/packages/artscene-ansi.xml share/metainfo/org.artscene.artview.metainfo.xml)
 for program in "${programs[@]}"; do
   expected+=("bin/$program" "share/man/man1/$program.1")
+done
+desktop_programs=(appgen appform artview packview)
+for program in "${desktop_programs[@]}"; do
+  expected+=("share/applications/org.artscene.$program.desktop")
+  for size in 16 22 24 32 48 64 128 256; do
+    expected+=("share/icons/hicolor/${size}x$size/apps/org.artscene.$program.png")
+  done
 done
 diff <(printf '%s\n' "${expected[@]}" | sort) <(cd "$prefix" && find . -type f -printf '%P\n' | sort) ||
   fail "the installed files differ from the list above (< expected, > installed)"
@@ -56,6 +66,75 @@ for program in "${programs[@]}"; do
   done
 done
 grep -q "CC BY-SA 4.0" "$prefix/share/doc/artscene/FONTS.md" || fail "FONTS.md without the licence"
+
+# The desktop: every entry valid, naming installed programs; the metainfo valid; each icon a PNG
+# of its size.
+for program in "${desktop_programs[@]}"; do
+  entry=$prefix/share/applications/org.artscene.$program.desktop
+  if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate "$entry" >"$work/validate.log" 2>&1 ||
+      fail "desktop-file-validate $entry: $(cat "$work/validate.log")"
+  else
+    echo "note: desktop-file-validate is not installed (apt-get install desktop-file-utils)"
+  fi
+  grep -q "^TryExec=$prefix/bin/$program\$" "$entry" || fail "$entry: TryExec is not $prefix/bin/$program"
+  for size in 16 48 256; do
+    icon=$prefix/share/icons/hicolor/${size}x$size/apps/org.artscene.$program.png
+    [ "$(od -An -tx1 -j 16 -N 8 "$icon" | tr -d ' \n')" = "$(printf '%08x%08x' "$size" "$size")" ] ||
+      fail "$icon is not a PNG of ${size}x$size"
+  done
+done
+grep -q "^Exec=$prefix/libexec/artscene/in-documents $prefix/bin/appgen\$" \
+  "$prefix/share/applications/org.artscene.appgen.desktop" || fail "appgen's entry does not start in documents"
+grep -q "^MimeType=text/x-ansi;text/x-nfo;\$" "$prefix/share/applications/org.artscene.artview.desktop" ||
+  fail "artview's entry does not claim ANSI art and NFO files (and nothing else)"
+if command -v appstreamcli >/dev/null; then
+  appstreamcli validate --no-net "$prefix/share/metainfo/org.artscene.artview.metainfo.xml" \
+    >"$work/appstream.log" 2>&1 || fail "appstreamcli validate: $(cat "$work/appstream.log")"
+else
+  echo "note: appstreamcli is not installed (apt-get install appstream)"
+fi
+
+# The file type, as a file manager's GIO sees it from a scratch XDG_DATA_HOME: *.ans in any case
+# and a SAUCE record are ANSI art; *.asc (PGP's) is not.
+if command -v update-mime-database >/dev/null && command -v gio >/dev/null; then
+  mime=$work/xdg/mime
+  mkdir -p "$mime/packages" "$work/types"
+  cp "$prefix/share/mime/packages/artscene-ansi.xml" "$mime/packages/"
+  update-mime-database "$mime" >/dev/null 2>&1
+  cp "$pack/NEON.ANS" "$work/types/lower.ans"
+  cp "$pack/NEON.ANS" "$work/types/UPPER.ANS"
+  cp "$pack/NEON.ANS" "$work/types/no-extension"
+  printf -- '-----BEGIN PGP MESSAGE-----\n' >"$work/types/key.asc"
+  for file in lower.ans:text/x-ansi UPPER.ANS:text/x-ansi no-extension:text/x-ansi key.asc:-; do
+    name=${file%%:*} want=${file#*:}
+    type=$(XDG_DATA_HOME=$work/xdg gio info -a standard::content-type "$work/types/$name" |
+             sed -n 's/^ *standard::content-type: //p')
+    if [ "$want" = - ]; then
+      [ "$type" != text/x-ansi ] || fail "$name is taken for ANSI art"
+    else
+      [ "$type" = "$want" ] || fail "$name is $type, not $want"
+    fi
+  done
+else
+  echo "note: update-mime-database or gio is missing: the file type is not checked"
+fi
+
+# The thumbnailer, run as its entry says: a 4:3 picture of the size asked for; for an empty file,
+# a FIFO or a file too large for art, no picture and status 1, at once.
+thumbnail_exec=$(sed -n 's/^Exec=//p' "$prefix/share/thumbnailers/artscene.thumbnailer")
+thumbnail() { local command=${thumbnail_exec//%s/$1}; command=${command//%i/$2}; ${command//%o/$3}; }
+thumbnail 128 "$pack/NEON.ANS" "$work/neon.png" || fail "no thumbnail of NEON.ANS"
+[ "$(od -An -tx1 -j 16 -N 8 "$work/neon.png" | tr -d ' \n')" = "0000008000000060" ] ||
+  fail "the thumbnail of NEON.ANS is not 128x96"
+: >"$work/empty.ans"
+mkfifo "$work/fifo.ans"
+head -c 5000000 /dev/zero >"$work/huge.ans"
+for bad in empty.ans fifo.ans huge.ans; do
+  status=0
+  timeout 20 "${thumbnail_exec%% *}" -s 64 "$work/$bad" "$work/$bad.png" 2>/dev/null || status=$?
+  [ "$status" = 1 ] && [ ! -e "$work/$bad.png" ] || fail "thumbnail of $bad: status $status"
+done
 
 # sauce_tail FILE: the file's last 129 bytes (0x1A and the record) as hex, with the record's
 # file-size field (record bytes 90-93) blanked; sauce_size FILE: that field.
@@ -125,6 +204,16 @@ for program in "${run_order[@]}"; do
         fail "appform: plonkari.app has no alias line: $(cat plonkari.app)"
       [ "$(wc -l <plonkari.app)" = 21 ] || fail "appform: plonkari.app is not 21 lines"
       grep -q "plonkari.app" appform.txt || fail "appform: no sending instructions on the screen"
+      # Started from the menu: in the documents folder xdg-user-dir names, else at home.
+      home=$work/home documents=$work/home
+      mkdir -p "$home/Papers" "$work/config"
+      if command -v xdg-user-dir >/dev/null; then
+        echo 'XDG_DOCUMENTS_DIR="$HOME/Papers"' >"$work/config/user-dirs.dirs"
+        documents=$home/Papers
+      fi
+      HOME=$home XDG_CONFIG_HOME=$work/config run in-documents 0 \
+        "$prefix/libexec/artscene/in-documents" appform --display=none --keys="$keys"
+      [ -f "$documents/plonkari.app" ] || fail "appform from the menu did not write $documents/plonkari.app"
       ;;
     artview)
       mkdir -p art

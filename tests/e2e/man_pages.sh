@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # The manual pages: each renders without a single groff warning (as `man -l` shows it), has the
 # sections a user looks for, names the project's version, and documents every option the programs
-# list in their --help.
-# Usage: man_pages.sh MAN_DIR VERSION PLATFORM_PROGRAM SAUCETAG HSCPLAY
+# list in their --help; the README's table of platform options lists every one of them too.
+# Usage: man_pages.sh MAN_DIR VERSION PLATFORM_PROGRAM SAUCETAG HSCPLAY README
 #   PLATFORM_PROGRAM: any program on the emulated PC, whose --help lists the platform options.
 set -euo pipefail
-man_dir=$1 version=$2 platform_program=$3 saucetag=$4 hscplay=$5
+man_dir=$1 version=$2 platform_program=$3 saucetag=$4 hscplay=$5 readme=$6
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 command -v groff >/dev/null || { echo "groff is not installed (apt-get install groff-base)"; exit 77; }
@@ -18,6 +18,14 @@ options_of() { grep -oE -- '--[a-z0-9-]+(=[A-Za-z.:]+)?' <<<"$1" | sort -u; }
 
 platform_options=$(options_of "$("$platform_program" --help)")
 [ "$(wc -l <<<"$platform_options")" -ge 15 ] || fail "--help lists too few options: $platform_options"
+
+# The README's table: one row per option ("| `--keys=SCRIPT` / `--keys-file=FILE` | ..."), --help
+# and --version told in its text.
+readme_table=$(grep -E '^\| `--' "$readme" | cut -d'|' -f2)
+while read -r option; do
+  case ${option%%=*} in --help | --version) continue ;; esac
+  grep -qF -- "\`${option%%=*}" <<<"$readme_table" || fail "the README's option table lacks $option"
+done <<<"$platform_options"
 
 for program in appgen appform artview packview hscplay saucetag; do
   page=$man_dir/$program.1

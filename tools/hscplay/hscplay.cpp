@@ -174,7 +174,10 @@ int main(int argc, char** argv) {
       rest.push_back(argv[i]);
     }
   }
-  const pc::ProgramInfo info = {"hscplay", "plays an HSC-Tracker AdLib module",
-                                "[--seconds=N] [--fade-at=S] FILE.HSC"};
+  const pc::ProgramInfo info = {
+      "hscplay", "plays an HSC-Tracker AdLib module", "[--seconds=N] [--fade-at=S] FILE.HSC", false,
+      "hscplay's options:\n"
+      "  --seconds=N             stop after N seconds of playing instead of at a key\n"
+      "  --fade-at=S             start the song's fade S seconds after the start\n"};
   return pc::RunDosProgram(static_cast<int>(rest.size()), rest.data(), info, HscplayMain);
 }
