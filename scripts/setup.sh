@@ -15,7 +15,9 @@ packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
           # the manual pages are checked with groff and with man -l, which renders them through it
           groff-base man-db
           # the window and the terminal front ends, and their end-to-end checks
-          libsdl2-dev libx11-dev xvfb xauth x11-apps xdotool imagemagick tmux)
+          libsdl2-dev libx11-dev xvfb xauth x11-apps xdotool imagemagick tmux
+          # setxkbmap: the window typed into under German and French keyboard layouts
+          x11-xkb-utils)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

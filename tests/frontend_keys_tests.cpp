@@ -363,7 +363,7 @@ TEST(TtyKeyParserTest, KeysOfATerminalThatIsNotUtf8) {
       {"ISO-8859-1", "\x85\xbe", {}},          // a C1 control; three quarters, which CP437 has not
       {"KOI8-R", "\xa5\xc1", {{0xC9, 0}}},     // a box corner; a Cyrillic letter CP437 has not
       {"EUC-JP", "\xa4\xa2x", {{'x', 0x2D}}},  // a set of several bytes per character
-      {"ANSI_X3.4-1968", "\xe9" "a", {{'a', 0x1E}}},
+      {"ANSI_X3.4-1968", "a\xe9", {{'a', 0x1E}}},
   };
   for (const Case& c : cases) {
     TtyKeyParser parser;
