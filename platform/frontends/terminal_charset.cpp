@@ -2,8 +2,8 @@
 
 #include <iconv.h>
 
-#include <algorithm>
 #include <cctype>
+#include <cerrno>
 
 #include "platform/cp437.h"
 
