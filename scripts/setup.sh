@@ -20,7 +20,9 @@ packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
           libsdl2-dev libx11-dev xvfb xauth x11-apps xdotool imagemagick tmux
           # the desktop's files are checked, and the Debian package is built, linted and unpacked
           desktop-file-utils appstream shared-mime-info libglib2.0-bin xdg-user-dirs dpkg-dev
-          lintian)
+          lintian
+          # setxkbmap: the window typed into under German and French keyboard layouts
+          x11-xkb-utils)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||

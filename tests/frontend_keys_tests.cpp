@@ -101,7 +101,7 @@ std::vector<TtyInputEvent> Parse(const std::string& bytes) {
   return events;
 }
 
-std::vector<TtyInputEvent> Keys(std::initializer_list<KeyStroke> keys) {
+std::vector<TtyInputEvent> Keys(const std::vector<KeyStroke>& keys) {
   std::vector<TtyInputEvent> events;
   for (const KeyStroke& key : keys) events.push_back({TtyInputEvent::Kind::kKey, key, {}});
   return events;
@@ -349,6 +349,36 @@ TEST(TtyKeyParserTest, BracketedPasteIsTextNotKeys) {
                           }),
             1);
   EXPECT_FALSE(parser.deadline_ns().has_value());
+}
+
+// A terminal in a locale of one byte per character sends its own set's bytes, typed or pasted.
+TEST(TtyKeyParserTest, KeysOfATerminalThatIsNotUtf8) {
+  struct Case {
+    const char* charset;
+    std::string bytes;
+    std::vector<KeyStroke> keys;
+  };
+  const Case cases[] = {
+      {"ISO-8859-1", "\xe9\xfc", {{0x82, 0}, {0x81, 0}}},  // not the start of a UTF-8 character
+      {"ISO-8859-1", "\x85\xbe", {}},          // a C1 control; three quarters, which CP437 has not
+      {"KOI8-R", "\xa5\xc1", {{0xC9, 0}}},     // a box corner; a Cyrillic letter CP437 has not
+      {"EUC-JP", "\xa4\xa2x", {{'x', 0x2D}}},  // a set of several bytes per character
+      {"ANSI_X3.4-1968", "a\xe9", {{'a', 0x1E}}},
+  };
+  for (const Case& c : cases) {
+    TtyKeyParser parser;
+    parser.SetCharset(pc::TerminalCharset::Named(c.charset));
+    std::vector<TtyInputEvent> events;
+    parser.Feed(c.bytes, 0, events);
+    EXPECT_FALSE(parser.deadline_ns().has_value()) << c.charset;
+    EXPECT_EQ(events, Keys(c.keys)) << c.charset;
+  }
+  TtyKeyParser parser;
+  parser.SetCharset(pc::TerminalCharset::Named("ISO-8859-1"));
+  std::vector<TtyInputEvent> events;
+  parser.Feed("\x1b[200~caf\xe9 \x85!\x1b[201~", 0, events);
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_EQ(events[0].text, "caf\u00e9 !");  // as UTF-8, the C1 control left out
 }
 
 TEST(TtyKeyParserTest, AnyBytesGiveOnlyKeysAndNothingIsHeldForever) {

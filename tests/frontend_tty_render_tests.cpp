@@ -239,7 +239,7 @@ TEST_F(TtyPageTest, CursorIsHiddenWhereItsColourIsItsCellsBackgroundAndKeepsItsS
 
   TtyRenderer plain;
   EXPECT_EQ(plain.Render(page).find(" q"), std::string::npos);  // a terminal without shapes
-  TtyRenderer shaped({pc::ColourDepth::k24Bit, true});
+  TtyRenderer shaped({pc::ColourDepth::k24Bit, true, {}});
   EXPECT_NE(shaped.Render(page).find("\x1b[1 q"), std::string::npos);
   pc::bios::SetCursorShape(0x0607);
   EXPECT_NE(shaped.Render(Page()).find("\x1b[3 q"), std::string::npos);
@@ -267,6 +267,136 @@ TEST_F(TtyPageTest, PageIsCentredInALargerTerminalWithBlackMargins) {
   Poke(1, 0, 'B', 0x1F);
   EXPECT_NE(renderer.Render(Page(), 120, 40).find("\x1b[8;22H"), std::string::npos);
   EXPECT_EQ(ParseOutput(renderer.Render(Page(), 100, 30)).text.size(), 100u * 30u);
+}
+
+// Text bytes of a terminal output, our own escape sequences taken out.
+std::string TextBytes(std::string_view out) {
+  std::string text;
+  while (!out.empty()) {
+    if (out.front() == '\x1b' && out.size() > 1 && out[1] == '[') {
+      size_t end = 2;
+      while (end < out.size() && out[end] >= 0x20 && out[end] <= 0x3F) ++end;
+      out.remove_prefix(std::min(out.size(), end + 1));
+      continue;
+    }
+    text += out.front();
+    out.remove_prefix(1);
+  }
+  return text;
+}
+
+// A locale that is not UTF-8: one byte per cell, the set's own where it has the glyph, never a
+// byte of UTF-8 or a control.
+TEST_F(TtyPageTest, PageInALocaleOfOneBytePerCharacter) {
+  for (int i = 0; i < 256; ++i) Poke(i % 80, 4 + i / 80, static_cast<uint8_t>(i), 0x1E);
+  pc::GotoXY(1, 25);
+  struct Case {
+    const char* charset;
+    uint8_t e_acute, double_corner, full_block;
+  };
+  for (const Case c : {Case{"ANSI_X3.4-1968", 'e', '+', ' '}, Case{"ISO-8859-1", 0xE9, '+', ' '},
+                       Case{"KOI8-R", 'e', 0xA5, ' '}}) {
+    const pc::TtyOutput output = {pc::ColourDepth::k24Bit, false,
+                                  pc::TerminalCharset::Named(c.charset)};
+    // Drawn whole (25 rows) and left at the end (24 rows, each ended by CR LF).
+    for (const auto& [out, rows] : {std::pair{TtyRenderer(output).Render(Page()), 25},
+                                    std::pair{pc::FinalPageText(Page(), output), 24}}) {
+      std::string text = TextBytes(out);
+      for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at)) {
+        text.erase(at, 2);
+      }
+      ASSERT_EQ(text.size(), 80u * static_cast<size_t>(rows)) << c.charset << ": a byte a cell";
+      for (const char byte : text) {
+        const auto value = static_cast<uint8_t>(byte);
+        EXPECT_TRUE(value >= 0x20 && value != 0x7F && (value < 0x80 || value >= 0xA0))
+            << c.charset << ": byte " << int{value};
+      }
+      EXPECT_EQ(static_cast<uint8_t>(text[4 * 80 + 0x82]), c.e_acute) << c.charset;
+      EXPECT_EQ(static_cast<uint8_t>(text[4 * 80 + 0xC9]), c.double_corner) << c.charset;
+      EXPECT_EQ(static_cast<uint8_t>(text[4 * 80 + 0xDB]), c.full_block) << c.charset;
+    }
+  }
+  // A full block the set has not is a space in the block's colour: yellow on yellow.
+  TtyRenderer renderer({pc::ColourDepth::k24Bit, false, pc::TerminalCharset::Named("ISO-8859-1")});
+  Poke(0, 0, 0xDB, 0x1E);
+  Poke(1, 0, 'x', 0x1E);
+  EXPECT_NE(renderer.Render(Page()).find(
+                "\x1b[38;2;255;255;85;48;2;255;255;85m \x1b[38;2;255;255;85;48;2;0;0;170mx"),
+            std::string::npos);
+}
+
+TEST(TtyPictureCharsetTest, WithoutTheHalfBlockEachCellShowsTheMeanOfItsPixels) {
+  pc::TtyPicture picture;
+  picture.columns = 2;
+  picture.rows = 1;
+  picture.cells = {{U'\u2580', {200, 0, 10}, {100, 50, 0}}, {U'\u2580', {}, {}}};
+  const pc::TtyOutput ascii = {pc::ColourDepth::k24Bit, false, pc::TerminalCharset::Named("C")};
+  const std::string out = pc::TtyPictureRenderer(ascii).Render(picture);
+  EXPECT_EQ(TextBytes(out), "  ");
+  EXPECT_NE(out.find("\x1b[38;2;150;25;5;48;2;150;25;5m "), std::string::npos);
+  // In UTF-8 the half block carries both pixels.
+  EXPECT_NE(
+      pc::TtyPictureRenderer().Render(picture).find("\x1b[38;2;200;0;10;48;2;100;50;0m\u2580"),
+      std::string::npos);
+}
+
+// Each glyph of CP437 in a set: its own byte there, or a look-alike.
+TEST(TerminalCharsetTest, GlyphsAreTheSetsOwnOrAsciiLookAlikes) {
+  struct Case {
+    const char* charset;
+    uint8_t code;  // CP437
+    uint8_t written;
+    bool own;
+  };
+  const Case cases[] = {
+      {"ANSI_X3.4-1968", 0x82, 'e', false},  // the C and POSIX locales
+      {"ANSI_X3.4-1968", 0xC9, '+', false},
+      {"ANSI_X3.4-1968", 0xCD, '=', false},
+      {"ANSI_X3.4-1968", 0xBA, '|', false},
+      {"ANSI_X3.4-1968", 0xC4, '-', false},
+      {"ANSI_X3.4-1968", 0xB0, '.', false},
+      {"ANSI_X3.4-1968", 0xB2, '#', false},
+      {"ANSI_X3.4-1968", 0x1A, '>', false},
+      {"ANSI_X3.4-1968", 0x1B, '<', false},  // ESC's glyph: never ESC itself
+      {"ANSI_X3.4-1968", 0x41, 'A', true},
+      {"ISO-8859-1", 0x82, 0xE9, true},
+      {"ISO-8859-1", 0x81, 0xFC, true},
+      {"ISO-8859-1", 0xAB, 0xBD, true},  // one half
+      {"ISO-8859-1", 0xE1, 0xDF, true},  // sharp s
+      {"ISO-8859-1", 0xFF, ' ', true},
+      {"ISO-8859-1", 0xC9, '+', false},
+      {"ISO-8859-1", 0x9E, 'P', false},
+      {"ISO-8859-15", 0x82, 0xE9, true},
+      {"ISO-8859-15", 0xAB, '/', false},  // the euro's set has no one half
+      {"iso88591", 0x82, 0xE9, true},
+      {"KOI8-R", 0xC9, 0xA5, true},
+      {"KOI8-R", 0xC4, '-', false},  // KOI8's single lines sit where C1 controls are
+      {"KOI8-R", 0xDB, '#', false},
+      {"CP1252", 0x9F, 'f', false},  // f with hook is 0x83 there, a C1 control to a terminal
+      {"EUC-JP", 0xC9, '+', false},  // two bytes there, two cells wide
+      {"EUC-JP", 0x82, 'e', false},
+      {"no such set", 0x82, 'e', false},
+  };
+  for (const Case& c : cases) {
+    const pc::TerminalCharset charset = pc::TerminalCharset::Named(c.charset);
+    std::string out;
+    charset.AppendGlyph(out, pc::Cp437ToUnicode(c.code));
+    EXPECT_EQ(out, std::string(1, static_cast<char>(c.written)))
+        << c.charset << " " << std::hex << int{c.code};
+    EXPECT_EQ(charset.HasGlyph(pc::Cp437ToUnicode(c.code)), c.own)
+        << c.charset << " " << std::hex << int{c.code};
+  }
+  for (const char* name : {"UTF-8", "utf8", "utf-8"}) {
+    EXPECT_TRUE(pc::TerminalCharset::Named(name).utf8()) << name;
+  }
+  std::string out;
+  pc::TerminalCharset::Named("UTF-8").AppendGlyph(out, U'\u2554');
+  EXPECT_EQ(out, "\u2554");
+  // Every look-alike is printable ASCII.
+  for (int code = 0; code < 256; ++code) {
+    const char look_alike = pc::AsciiLookAlike(static_cast<uint8_t>(code));
+    EXPECT_TRUE(look_alike >= 0x20 && look_alike < 0x7F) << code;
+  }
 }
 
 // One function maps every colour to what the terminal has.

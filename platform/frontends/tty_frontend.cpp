@@ -148,6 +148,7 @@ class TtyFrontEnd final : public LiveFrontEnd {
   FramePacer pacer_;
   TtyKeyParser parser_;
   TerminalCaps caps_;
+  TtyOutput output_;
   TtyRenderer renderer_;
   TtyPictureRenderer picture_renderer_;
   PasteFeeder paste_;
@@ -211,7 +212,9 @@ bool TtyFrontEnd::Start(std::string& error) {
   terminal_taken = 1;
   tcsetattr(STDIN_FILENO, TCSADRAIN, &raw);
   caps_ = DetectTerminalCaps(options_.colours);
-  const TtyOutput output = {caps_.colours, caps_.cursor_shape};
+  output_ = {caps_.colours, caps_.cursor_shape, TerminalCharset::Named(caps_.charset)};
+  parser_.SetCharset(output_.charset);
+  const TtyOutput& output = output_;
   renderer_ = TtyRenderer(output);
   picture_renderer_ = TtyPictureRenderer(output);
   cursor_shape_set = caps_.cursor_shape ? 1 : 0;
@@ -416,7 +419,7 @@ void TtyFrontEnd::OnProgramEnd(Machine& machine, int status) {
   // The page stays, seen in its blink's on phase, unless the person cut the run short.
   std::string final_page;
   if (status != kStatusEmergencyExit) {
-    final_page = FinalPageText(PageOfDisplay(machine.vga(), 0), caps_.colours);
+    final_page = FinalPageText(PageOfDisplay(machine.vga(), 0), output_);
   }
   RestoreTerminal();
   WriteAll(STDOUT_FILENO, final_page);

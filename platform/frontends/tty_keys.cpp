@@ -141,6 +141,13 @@ TtyInputEvent KeyOfByte(uint8_t byte) {
   return Key(KeyForCharacter(byte));
 }
 
+// A character typed: its CP437 code (nothing for one CP437 has not).
+void AddCharacter(char32_t ch, std::vector<TtyInputEvent>& events) {
+  if (const std::optional<uint8_t> code = UnicodeToCp437(ch)) {
+    events.push_back(Key(*code < 0x80 ? KeyForCharacter(*code) : KeyStroke{*code, 0}));
+  }
+}
+
 size_t Utf8Length(uint8_t lead) {
   if (lead >= 0xF0 && lead < 0xF8) return 4;
   if (lead >= 0xE0) return lead < 0xF0 ? 3 : 1;
@@ -193,9 +200,23 @@ void TtyKeyParser::DrainPaste(size_t& at, bool flush, std::vector<TtyInputEvent>
   if (pasted.find(kCtrlBackslash) != std::string_view::npos) {
     events.push_back({TtyInputEvent::Kind::kEmergencyExit, {}, {}});
   }
-  if (!pasted.empty()) events.push_back({TtyInputEvent::Kind::kPaste, {}, std::string(pasted)});
+  if (!pasted.empty()) events.push_back({TtyInputEvent::Kind::kPaste, {}, PastedText(pasted)});
   at += taken;
   if (taken > end) in_paste_ = false;
+}
+
+std::string TtyKeyParser::PastedText(std::string_view bytes) const {
+  if (charset_.utf8()) return std::string(bytes);
+  std::string text;
+  for (const char byte : bytes) {
+    const auto code = static_cast<uint8_t>(byte);
+    if (code < 0x80) {
+      text += byte;
+    } else if (const std::optional<char32_t> ch = charset_.CharacterOfByte(code)) {
+      AppendUtf8(text, *ch);
+    }
+  }
+  return text;
 }
 
 void TtyKeyParser::Drain(bool flush, std::vector<TtyInputEvent>& events) {
@@ -214,6 +235,13 @@ void TtyKeyParser::Drain(bool flush, std::vector<TtyInputEvent>& events) {
       continue;
     }
     const auto lead = static_cast<uint8_t>(text[at]);
+    if (lead >= 0x80 && !charset_.utf8()) {
+      // One byte, one character of the terminal's own set.
+      ++at;
+      const std::optional<char32_t> ch = charset_.CharacterOfByte(lead);
+      if (ch) AddCharacter(*ch, events);
+      continue;
+    }
     if (lead >= 0x80) {
       const size_t length = Utf8Length(lead);
       if (at + length > text.size()) {
@@ -224,9 +252,7 @@ void TtyKeyParser::Drain(bool flush, std::vector<TtyInputEvent>& events) {
       std::string_view one = text.substr(at, length);
       const std::optional<char32_t> ch = TakeUtf8(one);
       at += length - one.size();
-      if (const std::optional<uint8_t> code = ch ? UnicodeToCp437(*ch) : std::nullopt) {
-        events.push_back(Key(*code < 0x80 ? KeyForCharacter(*code) : KeyStroke{*code, 0}));
-      }
+      if (ch) AddCharacter(*ch, events);
       continue;
     }
     if (lead != static_cast<uint8_t>(kEsc)) {

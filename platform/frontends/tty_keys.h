@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "platform/frontends/terminal_charset.h"
 #include "platform/key_script.h"
 
 namespace pc {
@@ -44,6 +46,11 @@ class TtyKeyParser {
   // When Expire has something to do, if anything is pending.
   std::optional<int64_t> deadline_ns() const;
 
+  // The terminal's character set (UTF-8 unless set): in a set of one byte per character, a byte
+  // of 0x80-0xFF is that set's character, typed or pasted; in a set of several bytes per
+  // character other than UTF-8 such bytes are dropped.
+  void SetCharset(TerminalCharset charset) { charset_ = std::move(charset); }
+
  private:
   // Takes complete items off the front of pending_. With flush, an unfinished one is taken too.
   void Drain(bool flush, std::vector<TtyInputEvent>& events);
@@ -52,6 +59,10 @@ class TtyKeyParser {
   // the end marker; what could begin the end marker waits for more bytes unless flush.
   void DrainPaste(size_t& at, bool flush, std::vector<TtyInputEvent>& events);
 
+  // Pasted bytes as UTF-8, whatever the terminal's set.
+  std::string PastedText(std::string_view bytes) const;
+
+  TerminalCharset charset_;
   std::string pending_;
   int64_t pending_since_ns_ = 0;
   bool in_paste_ = false;

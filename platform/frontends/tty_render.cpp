@@ -76,8 +76,17 @@ namespace {
 
 // The bytes that bring a grid of cells from `before` (nullptr: unknown) to `now`: only the cells
 // that changed, colours only where they change.
+// A cell as it is written in the terminal's character set: a full block it has not becomes a
+// space in the block's colour.
+TtyCell AsWritten(const TtyCell& cell, const TerminalCharset& charset) {
+  if (cell.glyph == U'\u2588' && !charset.HasGlyph(cell.glyph)) {
+    return {U' ', cell.foreground, cell.foreground};
+  }
+  return cell;
+}
+
 void AppendChanges(std::string& out, const TtyCell* now, const TtyCell* before, int columns,
-                   int rows, ColourDepth depth, PagePlace place = {}) {
+                   int rows, const TtyOutput& output, PagePlace place = {}) {
   int at_row = -1;  // where the terminal's cursor stands; -1: unknown
   int at_column = -1;
   std::optional<TtyCell> pen;  // the colours last set
@@ -104,12 +113,12 @@ void AppendChanges(std::string& out, const TtyCell* now, const TtyCell* before, 
         AppendMove(out, place.row + row, place.column + column);
       }
       for (int c = column; c < end; ++c) {
-        const TtyCell& cell = line[c];
+        const TtyCell cell = AsWritten(line[c], output.charset);
         if (!pen || pen->foreground != cell.foreground || pen->background != cell.background) {
-          AppendColours(out, cell.foreground, cell.background, depth);
+          AppendColours(out, cell.foreground, cell.background, output.colours);
           pen = cell;
         }
-        AppendUtf8(out, cell.glyph);
+        output.charset.AppendGlyph(out, cell.glyph);
       }
       at_row = row;
       at_column = end;
@@ -158,7 +167,7 @@ std::string TtyRenderer::Render(const TtyPage& page, int columns, int rows) {
     AppendMargins(out, place, columns, rows, output_.colours);
   }
   AppendChanges(out, page.cells.data(), last_ ? last_->cells.data() : nullptr, kTtyColumns,
-                kTtyRows, output_.colours, place);
+                kTtyRows, output_, place);
   if (output_.cursor_shape && (!last_ || last_->cursor_block != page.cursor_block)) {
     out += page.cursor_block ? "\x1b[1 q" : "\x1b[3 q";  // blinking, as the PC's
   }
@@ -202,13 +211,27 @@ TtyPicture PictureOfDisplay(const Vga& vga, int columns, int rows) {
   return picture;
 }
 
-std::string TtyPictureRenderer::Render(const TtyPicture& picture) {
+std::string TtyPictureRenderer::Render(const TtyPicture& given) {
+  // Without the half block, each cell shows the mean of its two pixels.
+  TtyPicture halves;
+  const bool whole_cells = !output_.charset.HasGlyph(U'\u2580');
+  if (whole_cells) {
+    halves = given;
+    for (TtyCell& cell : halves.cells) {
+      auto mean = [](uint8_t a, uint8_t b) { return static_cast<uint8_t>((a + b + 1) / 2); };
+      const Rgb24 colour = {mean(cell.foreground.red, cell.background.red),
+                            mean(cell.foreground.green, cell.background.green),
+                            mean(cell.foreground.blue, cell.background.blue)};
+      cell = {U' ', colour, colour};
+    }
+  }
+  const TtyPicture& picture = whole_cells ? halves : given;
   const bool same_size = last_ && last_->columns == picture.columns && last_->rows == picture.rows;
   if (same_size && *last_ == picture) return {};
   std::string out = "\x1b[?2026h\x1b[?25l";
   if (!same_size) out += "\x1b[0m";
   AppendChanges(out, picture.cells.data(), same_size ? last_->cells.data() : nullptr,
-                picture.columns, picture.rows, output_.colours);
+                picture.columns, picture.rows, output_);
   out += "\x1b[?2026l";
   last_ = picture;
   return out;
@@ -218,7 +241,7 @@ std::string TtyPictureRenderer::Render(const TtyPicture& picture) {
 
 namespace pc {
 
-std::string FinalPageText(const TtyPage& page, ColourDepth colours) {
+std::string FinalPageText(const TtyPage& page, const TtyOutput& output) {
   int rows = kTtyRows;
   if (page.cursor_row >= 0) {
     rows = page.cursor_row;
@@ -233,12 +256,12 @@ std::string FinalPageText(const TtyPage& page, ColourDepth colours) {
   for (int row = 0; row < rows; ++row) {
     std::optional<TtyCell> pen;
     for (int column = 0; column < kTtyColumns; ++column) {
-      const TtyCell& cell = page.at(row, column);
+      const TtyCell cell = AsWritten(page.at(row, column), output.charset);
       if (!pen || pen->foreground != cell.foreground || pen->background != cell.background) {
-        AppendColours(out, cell.foreground, cell.background, colours);
+        AppendColours(out, cell.foreground, cell.background, output.colours);
         pen = cell;
       }
-      AppendUtf8(out, cell.glyph);
+      output.charset.AppendGlyph(out, cell.glyph);
     }
     out += "\x1b[0m\r\n";
   }

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/frontends/terminal_caps.h"
+#include "platform/frontends/terminal_charset.h"
 #include "platform/vga.h"
 
 namespace pc {
@@ -48,11 +50,14 @@ struct TtyPage {
 // it, unless it is switched off or off the page. A graphics mode gives a blank page.
 TtyPage PageOfDisplay(const Vga& vga, int64_t frame);
 
-// How cells are written for the terminal at hand: the colour depth, and whether it takes cursor
-// shapes.
+// How cells are written for the terminal at hand: the colour depth, whether it takes cursor
+// shapes, and its character set. A full block the set has not is written as a space in the
+// block's colour, which looks the same; in a graphics picture, an upper half block the set has
+// not is written as a space in the mean colour of its two pixels.
 struct TtyOutput {
   ColourDepth colours = ColourDepth::k24Bit;
   bool cursor_shape = false;
+  TerminalCharset charset;
 };
 
 // Where the 80x25 page stands in a terminal of columns x rows: centred both ways (the top left
@@ -68,7 +73,7 @@ PagePlace PlaceOfPage(int columns, int rows);
 class TtyRenderer {
  public:
   TtyRenderer() = default;
-  explicit TtyRenderer(TtyOutput output) : output_(output) {}
+  explicit TtyRenderer(TtyOutput output) : output_(std::move(output)) {}
 
   // The bytes that turn the last page drawn into this one in a terminal of columns x rows: only
   // the cells that changed, colours only where they change, wrapped in synchronised output.
@@ -113,7 +118,7 @@ TtyPicture PictureOfDisplay(const Vga& vga, int columns, int rows);
 class TtyPictureRenderer {
  public:
   TtyPictureRenderer() = default;
-  explicit TtyPictureRenderer(TtyOutput output) : output_(output) {}
+  explicit TtyPictureRenderer(TtyOutput output) : output_(std::move(output)) {}
   std::string Render(const TtyPicture& picture);
   void Invalidate() { last_.reset(); }
 
@@ -131,6 +136,6 @@ namespace pc {
 // off it), each a whole 80-cell row in its own colours from column 1, so that it stands as a
 // clean rectangle on a terminal of any colours; each line is reset to the terminal's colours and
 // ended by CR LF. The shell's prompt then follows where DOS's would.
-std::string FinalPageText(const TtyPage& page, ColourDepth colours = ColourDepth::k24Bit);
+std::string FinalPageText(const TtyPage& page, const TtyOutput& output = {});
 
 }  // namespace pc

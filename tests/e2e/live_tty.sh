@@ -4,8 +4,9 @@
 # and the terminal's settings come back after every way out (normal end, Ctrl+\, SIGTERM,
 # SIGHUP); --record completes its GIF after Ctrl+\. The page stands in the middle of a larger
 # terminal. A terminal below 80x25 (at the start too) gets a message and holds the program, keys
-# typed meanwhile do nothing; without a display or a terminal the run does not start. A terminal with 8 colours (GNU screen's
-# TERM=screen) is drawn in 16, never in 24-bit codes.
+# typed meanwhile do nothing; without a display or a terminal the run does not start. A terminal
+# with 8 colours (GNU screen's TERM=screen) is drawn in 16, never in 24-bit codes. Under LANG=C
+# the page is ASCII.
 # Usage: live_tty.sh PCDEMO WORKDIR      (exit 77: tmux is missing, the test is skipped)
 set -euo pipefail
 pcdemo=$1
@@ -37,10 +38,10 @@ run() {  # run ARGS...: the demo in the pane, its status and the terminal's sett
   rm -f status stty-before stty-after pid
   tmux_ send-keys "clear; stty -g > stty-before; sh -c 'echo \$\$ > pid; exec \"$pcdemo\" $*'; echo status=\$? > status; stty -g > stty-after" Enter
 }
-run_as() {  # run_as TERM ARGS...: the same with another TERM
-  local term=$1; shift
+run_as() {  # run_as "VAR=VALUE..." ARGS...: the same with other TERM or locale
+  local vars=$1; shift
   rm -f status stty-before stty-after pid
-  tmux_ send-keys "clear; stty -g > stty-before; TERM=$term sh -c 'echo \$\$ > pid; exec \"$pcdemo\" $*'; echo status=\$? > status; stty -g > stty-after" Enter
+  tmux_ send-keys "clear; stty -g > stty-before; $vars sh -c 'echo \$\$ > pid; exec \"$pcdemo\" $*'; echo status=\$? > status; stty -g > stty-after" Enter
 }
 finished() {
   wait_for "the run's end" test -s stty-after
@@ -120,7 +121,7 @@ finished
 grep -qx "status=252" status || fail "Ctrl+\\ after the wait: $(cat status)"
 
 # GNU screen's TERM=screen has 8 colours: 16-colour codes, no 24-bit ones; --colors overrides.
-run_as screen --display=tty
+run_as TERM=screen --display=tty
 wait_for "the title page with TERM=screen" shows_title
 wait_for "the end of the fade with TERM=screen" settled
 tmux_ capture-pane -p -e | grep -q $'\e\\[38;2;' && fail "24-bit colours with TERM=screen"
@@ -128,9 +129,22 @@ tmux_ capture-pane -p -e | grep -q $'\e\\[[0-9;]*\\(3[0-7]\\|9[0-7]\\)[;m]' ||
   fail "no 16-colour codes with TERM=screen"
 tmux_ send-keys 'C-\'
 finished
-run_as screen --display=tty --colors=24bit
+run_as TERM=screen --display=tty --colors=24bit
 wait_for "the title page with --colors=24bit" settled
 tmux_ capture-pane -p -e | grep -q $'\e\\[38;2;' || fail "--colors=24bit gave no 24-bit colours"
+tmux_ send-keys 'C-\'
+finished
+
+# The C locale: ASCII only, look-alikes for what ASCII has not (a full block is a space in the
+# block's colour).
+ascii_title() {
+  sed -n '3,27p' pane.txt | sed 's/^ \{10\}//' | strip | cmp -s - ref-wait-ascii.txt
+}
+sed -e 's/░/./g; s/▒/:/g; s/▓/#/g; s/█/ /g; s/▄/_/g; s/▀/"/g; s/▌/[/g; s/▐/]/g' \
+  -e 's/─/-/g; s/[═≡]/=/g; s/∙/./g; s/■/#/g' ref-wait.txt | head -25 | strip > ref-wait-ascii.txt
+run_as "LANG=C LC_ALL=C" --display=tty
+wait_for "the title page in ASCII under LANG=C" ascii_title
+LC_ALL=C grep -q '[^ -~]' pane.txt && fail "a byte that is not printable ASCII under LANG=C"
 tmux_ send-keys 'C-\'
 finished
 
