@@ -109,6 +109,7 @@ class Vga {
   const DisplayLatches& latches() const { return latches_; }
   void LatchStartAddress() { latches_.start_address = start_address(); }
   void LatchRowScan() { latches_.preset_row_scan = static_cast<uint8_t>(crtc_[0x08] & 0x1F); }
+  void RestoreLatches(const DisplayLatches& latches) { latches_ = latches; }
 
   // The mode number (kMode*), which stands in for the many registers that select a mode.
   uint16_t mode() const { return mode_; }
