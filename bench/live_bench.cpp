@@ -134,7 +134,8 @@ class Measuring final : public pc::FrontEnd {
     const int64_t now = NowNs();
     const pc::LiveStats stats = inner_.stats();
     if (seen_ == Phase::kRate) {
-      rate_hz_ = static_cast<double>(frame - mark_frame_) / (static_cast<double>(now - mark_ns_) / 1e9);
+      rate_hz_ =
+          static_cast<double>(frame - mark_frame_) / (static_cast<double>(now - mark_ns_) / 1e9);
     } else if (seen_ == Phase::kCpu) {
       const double wall_s = static_cast<double>(now - mark_ns_) / 1e9;
       cpu_percent_ = 100.0 * static_cast<double>(CpuNs() - mark_cpu_ns_) / 1e9 / wall_s;

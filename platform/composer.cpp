@@ -88,8 +88,8 @@ void ComposeGraphics(const Vga& vga, const GraphicsGeometry& geometry, RgbaImage
   }
   const std::span<const uint8_t> memory = vga.video_memory();
   first_line = std::max(first_line, 0);
-  uint8_t* out = image.pixels.data() + static_cast<size_t>(first_line) *
-                                           static_cast<size_t>(geometry.width) * 4;
+  uint8_t* out = image.pixels.data() +
+                 static_cast<size_t>(first_line) * static_cast<size_t>(geometry.width) * 4;
   for (int y = first_line; y < std::min(end_line, geometry.height); ++y) {
     const uint8_t* line =
         &memory[static_cast<size_t>(y) * static_cast<size_t>(geometry.bytes_per_line)];

@@ -21,7 +21,8 @@ constexpr uint16_t kKeyboardPollSource = 0x0016;
 // This many identical polls in a row with no other I/O between them make a waiting loop. Two
 // are not enough: a loop waiting for the retrace to end may follow one that saw it begin.
 constexpr int kPollsMakingALoop = 3;
-// The longest a blocked key read sleeps in one go before it looks at the script and the clock again.
+// The longest a blocked key read sleeps in one go before it looks at the script and the clock
+// again.
 constexpr int64_t kLongestSleepNs = 1'000'000'000;
 // The system timer's tick count wraps at midnight (0x1800B0 ticks).
 constexpr int64_t kTicksPerDay = 0x1800B0;

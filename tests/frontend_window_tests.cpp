@@ -101,11 +101,11 @@ TEST_F(DisplayTrackerTest, TheLinesThatChangedAndNothingElse) {
   EXPECT_EQ(Take(0), (Runs{{0, 400}}));  // the first picture: every line
   EXPECT_TRUE(tracker.whole());
   EXPECT_EQ(Take(0), Runs{});
-  EXPECT_EQ(Take(7), Runs{});            // the same blink and cursor phases
+  EXPECT_EQ(Take(7), Runs{});  // the same blink and cursor phases
   EXPECT_EQ(tracker.NextPhaseChange(7), 8);
-  EXPECT_EQ(Take(8), TextRow(1));        // the cursor (column 1, row 2) blinks off
+  EXPECT_EQ(Take(8), TextRow(1));  // the cursor (column 1, row 2) blinks off
   EXPECT_FALSE(tracker.whole());
-  EXPECT_EQ(Take(16), TextRow(1));       // and on again
+  EXPECT_EQ(Take(16), TextRow(1));  // and on again
 
   auto memory = pc::Segment(0xB800);
   memory[3 * 160 + 10] = 'x';

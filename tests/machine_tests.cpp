@@ -161,7 +161,8 @@ class FramePasser : public pc::FrontEnd {
   bool passes_frames() const override { return true; }
   void OnFrame(pc::Machine&, int64_t) override { ADD_FAILURE() << "frames go through PassFrames"; }
   void OnProgramEnd(pc::Machine&, int) override {}
-  int64_t PassFrames(pc::Machine& machine, int64_t first, int64_t last, bool key_ends_wait) override {
+  int64_t PassFrames(pc::Machine& machine, int64_t first, int64_t last,
+                     bool key_ends_wait) override {
     passes.push_back({first, last, key_ends_wait});
     if (key_frame >= first && key_frame <= last) {
       machine.PressKey({'k', 0x25});

@@ -20,8 +20,12 @@ bool LatchedOrCursor(int index) {
   return index == 0x08 || (index >= 0x0A && index <= 0x0F);
 }
 
-int BlinkPhase(int64_t frame) { return static_cast<int>((frame / 16) % 2); }
-int CursorPhase(int64_t frame) { return static_cast<int>((frame / 8) % 2); }
+int BlinkPhase(int64_t frame) {
+  return static_cast<int>((frame / 16) % 2);
+}
+int CursorPhase(int64_t frame) {
+  return static_cast<int>((frame / 8) % 2);
+}
 
 }  // namespace
 

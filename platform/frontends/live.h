@@ -38,8 +38,8 @@ struct LiveStats {
     const int64_t latency_ns = wall_ns - key_waiting_since_ns;
     ++keys_answered;
     key_to_picture_total_ns += latency_ns;
-    key_to_picture_worst_ns = latency_ns > key_to_picture_worst_ns ? latency_ns
-                                                                    : key_to_picture_worst_ns;
+    key_to_picture_worst_ns =
+        latency_ns > key_to_picture_worst_ns ? latency_ns : key_to_picture_worst_ns;
     key_waiting_since_ns = -1;
   }
 };

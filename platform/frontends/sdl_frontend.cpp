@@ -345,8 +345,7 @@ void SdlFrontEnd::HandleInRun(const SDL_Event& event, Machine& machine) {
   }
 }
 
-bool SdlFrontEnd::WaitUntil(Machine& machine, int64_t deadline_ns, bool running,
-                            bool stop_on_key) {
+bool SdlFrontEnd::WaitUntil(Machine& machine, int64_t deadline_ns, bool running, bool stop_on_key) {
   constexpr int kLongestWaitMs = 1000;
   bool looked = false;  // events are looked at at least once, even when already late
   while (true) {
@@ -506,7 +505,8 @@ void SdlFrontEnd::Draw(const std::vector<LineRun>& runs) {
   for (const LineRun& run : whole ? std::vector<LineRun>{} : runs) {
     const PictureScaler::Rows rows =
         scaler_.Scale(shown_image_, run.first, run.end, pixels, pitch_pixels, pixel_layout);
-    if (rows.first < rows.last) changed.push_back({0, rows.first, surface->w, rows.last - rows.first});
+    if (rows.first < rows.last)
+      changed.push_back({0, rows.first, surface->w, rows.last - rows.first});
   }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (whole) {
@@ -551,8 +551,8 @@ void SdlFrontEnd::OnProgramEnd(Machine& machine, int status) {
     ShowFrame(machine, frame);
     // Nothing changes before the cursor's or the characters' blink phase does, if either shows.
     const std::optional<int64_t> change = tracker_.NextPhaseChange(frame);
-    const int64_t wake_ns = change ? start_ns + FrameStartNs(*change - end_frame)
-                                   : std::numeric_limits<int64_t>::max();
+    const int64_t wake_ns =
+        change ? start_ns + FrameStartNs(*change - end_frame) : std::numeric_limits<int64_t>::max();
     if (WaitUntil(machine, wake_ns, false)) return;
     frame = end_frame + FrameAt(WallNowNs() - start_ns);
   }
