@@ -102,8 +102,8 @@ class Measuring final : public pc::FrontEnd {
     return inner_.PassFrames(machine, first_frame, last_frame, key_ends_wait);
   }
 
-  void Report(FILE* out, const Settings& settings) const {
-    const pc::LiveStats stats = inner_.stats();
+  // stats: the front end's own, at the end.
+  void Report(FILE* out, const Settings& settings, const pc::LiveStats& stats) const {
     std::fprintf(out, "display %s\n", settings.display.c_str());
     std::fprintf(out,
                  "frame rate: emulated frames %.3f Hz over %.1f s of wall clock (%.3f%% off "
@@ -256,6 +256,7 @@ int main(int argc, char** argv) {
     }
     live->OnProgramEnd(machine, pc::kStatusEmergencyExit);  // gives the terminal back
   }
+  const pc::LiveStats stats = live->stats();
   live.reset();
   timeline.join();
   FILE* out = settings.out.empty() ? stdout : std::fopen(settings.out.c_str(), "w");
@@ -263,7 +264,7 @@ int main(int argc, char** argv) {
     std::perror(settings.out.c_str());
     return 1;
   }
-  measuring.Report(out, settings);
+  measuring.Report(out, settings, stats);
   if (out != stdout) std::fclose(out);
   return 0;
 }

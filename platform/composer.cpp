@@ -46,14 +46,24 @@ void ComposeText(const Vga& vga, int64_t frame, RgbaImage& image, int first_line
   const uint32_t cursor_cell = vga.cursor_location();
 
   const DisplayLatches& latches = vga.latches();
+  // The cells of the text row being drawn, as shown: the same for each of its scan lines.
+  std::array<ShownCell, 80> row_cells{};
+  int cells_row = -1;
   for (int y = std::max(first_line, 0); y < std::min(end_line, kTextHeight); ++y) {
     const int scan = y + latches.preset_row_scan;
     const int row = scan / char_height;
     const int glyph_line = scan % char_height;
+    if (row != cells_row) {
+      for (int column = 0; column < 80; ++column) {
+        row_cells[static_cast<size_t>(column)] = CellAsShown(
+            vga, latches.start_address + static_cast<uint32_t>(row * 80 + column), frame);
+      }
+      cells_row = row;
+    }
     uint8_t* out = &image.pixels[static_cast<size_t>(y * kTextWidth * 4)];
     for (int column = 0; column < 80; ++column) {
       const uint32_t cell = latches.start_address + static_cast<uint32_t>(row * 80 + column);
-      const ShownCell shown = CellAsShown(vga, cell, frame);
+      const ShownCell& shown = row_cells[static_cast<size_t>(column)];
       const uint8_t ch = shown.character;
       uint8_t bits = font[static_cast<size_t>(ch) * kFontSlotBytes + glyph_line];
       int ninth = (line_graphics && ch >= 0xC0 && ch <= 0xDF) ? (bits & 1) : 0;

@@ -12,6 +12,7 @@
 #include "platform/frontends/frame_pacer.h"
 #include "platform/frontends/window_geometry.h"
 #include "screen/palette.h"
+#include "screen/scroll.h"
 #include "tests/machine_fixture.h"
 
 namespace {
@@ -151,6 +152,37 @@ TEST_F(DisplayTrackerTest, ADisplayStartNearTheEndOfTextMemoryShowsBlankCellsPas
   EXPECT_EQ(Take(0), TextRow(9));
   memory[40000] = 'x';  // never shown in text mode
   EXPECT_EQ(Take(0), Runs{});
+}
+
+TEST_F(DisplayTrackerTest, ASmoothScrollMovesThePictureAndOnlyTheLinesThatComeInAreNew) {
+  pc::bios::SetCursorShape(0x2000);
+  Take(0);
+  auto start_at = [](int cell) {
+    pc::PortOutWord(0x3D4, static_cast<uint16_t>(0x0C | (cell & 0xFF00)));
+    pc::PortOutWord(0x3D4, static_cast<uint16_t>(0x0D | (cell & 0xFF) << 8));
+    screen::WaitRetrace();
+  };
+  start_at(80);  // one row down: the picture moves up 16 lines, a new row comes in at the bottom
+  EXPECT_EQ(Take(0), (Runs{{384, 400}}));
+  EXPECT_EQ(tracker.scrolled_lines(), 16);
+  EXPECT_FALSE(tracker.whole());
+  screen::SetRowScan(5);  // five scan lines more: a 26th row shows its top five lines
+  screen::WaitRetrace();
+  EXPECT_EQ(Take(0), (Runs{{395, 400}}));
+  EXPECT_EQ(tracker.scrolled_lines(), 5);
+  screen::SetRowScan(0);
+  screen::WaitRetrace();
+  EXPECT_EQ(Take(0), (Runs{{0, 5}}));  // back down: five lines come in at the top
+  EXPECT_EQ(tracker.scrolled_lines(), -5);
+  auto memory = pc::Segment(0xB800);
+  memory[160 * 30] = 'x';  // the row that came in with the scroll, written after it
+  start_at(0);
+  EXPECT_EQ(Take(0), (Runs{{0, 16}}));
+  EXPECT_EQ(Take(0), Runs{});
+  EXPECT_EQ(tracker.scrolled_lines(), 0);
+  start_at(40);  // half a row: the cells of every row are others
+  EXPECT_EQ(Take(0), (Runs{{0, 400}}));
+  EXPECT_TRUE(tracker.whole());
 }
 
 TEST_F(DisplayTrackerTest, AGraphicsPictureChangesWithItsPixelsAndNotWithBlinkPhases) {

@@ -53,10 +53,6 @@ void DisplayTracker::LayoutOf(const Vga& vga, std::vector<uint8_t>& layout) cons
     if (!LatchedOrCursor(i)) layout.push_back(vga.crtc(i));
   }
   for (int i = 0; i < kAttributeRegisters; ++i) layout.push_back(vga.attribute(i));
-  const DisplayLatches& latches = vga.latches();
-  layout.push_back(static_cast<uint8_t>(latches.start_address >> 8));
-  layout.push_back(static_cast<uint8_t>(latches.start_address & 0xFF));
-  layout.push_back(latches.preset_row_scan);
   // The 16 colours text can light, not the whole DAC: a change to an entry no text colour uses
   // changes nothing.
   for (int c = 0; c < 16; ++c) {
@@ -72,6 +68,7 @@ void DisplayTracker::LayoutOf(const Vga& vga, std::vector<uint8_t>& layout) cons
 
 const std::vector<LineRun>& DisplayTracker::Take(const Vga& vga, int64_t frame) {
   runs_.clear();
+  scrolled_lines_ = 0;
   LayoutOf(vga, layout_scratch_);
   whole_ = !valid_ || layout_scratch_ != layout_;
   if (whole_) layout_.swap(layout_scratch_);
@@ -88,14 +85,53 @@ const std::vector<LineRun>& DisplayTracker::Take(const Vga& vga, int64_t frame) 
 
 void DisplayTracker::TakeText(const Vga& vga, int64_t frame, bool whole) {
   const DisplayLatches& latches = vga.latches();
+  const int old_rows = rows_shown_;
+  const uint32_t old_start = start_address_;
+  const int old_preset = preset_row_scan_;
   char_height_ = vga.max_scan_line() + 1;
   preset_row_scan_ = latches.preset_row_scan;
   start_address_ = latches.start_address;
   rows_shown_ = (kTextLines - 1 + preset_row_scan_) / char_height_ + 1;
   const auto rows = static_cast<size_t>(rows_shown_);
+  dirty_lines_.assign(kTextLines, whole ? 1 : 0);
+
+  // A new display start a whole number of rows away (and any preset row scan) moves the picture:
+  // the rows still shown keep what was taken of them, the lines that come in are new.
+  std::vector<uint8_t> known(rows, whole ? 0 : 1);
+  if (!whole && (start_address_ != old_start || preset_row_scan_ != old_preset)) {
+    const int64_t cells_moved = int64_t{start_address_} - int64_t{old_start};
+    const int64_t rows_moved = cells_moved / 80;
+    const int64_t lines = rows_moved * char_height_ + preset_row_scan_ - old_preset;
+    if (cells_moved % 80 != 0 || lines >= kTextLines || -lines >= kTextLines) {
+      whole_ = true;
+      dirty_lines_.assign(kTextLines, 1);
+      known.assign(rows, 0);
+    } else {
+      scrolled_lines_ = static_cast<int>(lines);
+      std::vector<uint8_t> moved(rows * kRowBytes, 0);
+      for (size_t row = 0; row < rows; ++row) {
+        const int64_t from = static_cast<int64_t>(row) + rows_moved;
+        if (from < 0 || from >= old_rows) {
+          known[row] = 0;
+          continue;
+        }
+        std::memcpy(&moved[row * kRowBytes], &cells_[static_cast<size_t>(from) * kRowBytes],
+                    kRowBytes);
+      }
+      cells_.swap(moved);
+      std::vector<uint8_t> blinks(rows, 0);
+      for (size_t row = 0; row < rows; ++row) {
+        const int64_t from = static_cast<int64_t>(row) + rows_moved;
+        if (from >= 0 && from < old_rows) blinks[row] = row_blinks_[static_cast<size_t>(from)];
+      }
+      row_blinks_.swap(blinks);
+      const int first_new = lines > 0 ? kTextLines - static_cast<int>(lines) : 0;
+      const int end_new = lines > 0 ? kTextLines : static_cast<int>(-lines);
+      std::fill(dirty_lines_.begin() + first_new, dirty_lines_.begin() + end_new, uint8_t{1});
+    }
+  }
   cells_.resize(rows * kRowBytes);
   row_blinks_.resize(rows);
-  dirty_rows_.assign(rows, whole ? 1 : 0);
 
   // The cells of each row, compared and taken where they changed.
   const auto& memory = vga.text_segment();
@@ -106,9 +142,9 @@ void DisplayTracker::TakeText(const Vga& vga, int64_t frame, bool whole) {
     std::memset(row_cells, 0, sizeof row_cells);  // cells past text memory are blank
     if (shown > 0) std::memcpy(row_cells, &memory[first * 2], shown * 2);
     uint8_t* kept = &cells_[row * kRowBytes];
-    if (!whole && std::memcmp(kept, row_cells, kRowBytes) == 0) continue;
+    if (known[row] != 0 && std::memcmp(kept, row_cells, kRowBytes) == 0) continue;
     std::memcpy(kept, row_cells, kRowBytes);
-    dirty_rows_[row] = 1;
+    MarkRow(static_cast<int>(row));
     uint8_t blinks = 0;
     for (size_t i = 1; i < kRowBytes; i += 2) blinks |= row_cells[i];
     row_blinks_[row] = (blinks & 0x80) != 0 ? 1 : 0;
@@ -118,7 +154,9 @@ void DisplayTracker::TakeText(const Vga& vga, int64_t frame, bool whole) {
   blink_enabled_ = vga.blink_enabled();
   const int blink_phase = BlinkPhase(frame);
   if (blink_enabled_ && blink_phase != blink_phase_) {
-    for (size_t row = 0; row < rows; ++row) dirty_rows_[row] |= row_blinks_[row];
+    for (size_t row = 0; row < rows; ++row) {
+      if (row_blinks_[row] != 0) MarkRow(static_cast<int>(row));
+    }
   }
   blink_phase_ = blink_phase;
 
@@ -134,36 +172,31 @@ void DisplayTracker::TakeText(const Vga& vga, int64_t frame, bool whole) {
       for (uint32_t cell : {cursor_.cell, cursor.cell}) {
         if (cell < latches.start_address) continue;
         const uint32_t row = (cell - latches.start_address) / 80;
-        if (row < rows) dirty_rows_[row] = 1;
+        if (row < rows) MarkRow(static_cast<int>(row));
       }
     }
   }
   cursor_ = cursor;
   cursor_phase_ = cursor_phase;
 
-  for (size_t row = 0; row < rows;) {
-    if (dirty_rows_[row] == 0) {
-      ++row;
+  for (int line = 0; line < kTextLines;) {
+    if (dirty_lines_[static_cast<size_t>(line)] == 0) {
+      ++line;
       continue;
     }
-    size_t end = row;
-    while (end < rows && dirty_rows_[end] != 0) ++end;
-    AddRows(static_cast<int>(row), static_cast<int>(end));
-    row = end;
+    int end = line;
+    while (end < kTextLines && dirty_lines_[static_cast<size_t>(end)] != 0) ++end;
+    runs_.push_back({line, end});
+    line = end;
   }
 }
 
-// Text rows [first_row, end_row) as picture lines: row r shows on the lines whose scan line
-// (line + preset row scan) falls in it.
-void DisplayTracker::AddRows(int first_row, int end_row) {
-  const int first = std::max(0, first_row * char_height_ - preset_row_scan_);
-  const int end = std::min(kTextLines, end_row * char_height_ - preset_row_scan_);
-  if (first >= end) return;
-  if (!runs_.empty() && runs_.back().end >= first) {
-    runs_.back().end = std::max(runs_.back().end, end);
-  } else {
-    runs_.push_back({first, end});
-  }
+// Text row `row` as picture lines: it shows on the lines whose scan line (line + preset row
+// scan) falls in it.
+void DisplayTracker::MarkRow(int row) {
+  const int first = std::max(0, row * char_height_ - preset_row_scan_);
+  const int end = std::min(kTextLines, (row + 1) * char_height_ - preset_row_scan_);
+  for (int line = first; line < end; ++line) dirty_lines_[static_cast<size_t>(line)] = 1;
 }
 
 void DisplayTracker::TakeGraphics(const Vga& vga, bool whole) {

@@ -34,6 +34,10 @@ class DisplayTracker {
   const std::vector<LineRun>& Take(const Vga& vga, int64_t frame);
   // Whether the last Take changed every line.
   bool whole() const { return whole_; }
+  // How many lines the last Take found the picture moved up (down when negative) by a new
+  // display start: what line y showed before is at y - scrolled_lines() now, and the lines
+  // returned are those that came in or changed besides.
+  int scrolled_lines() const { return scrolled_lines_; }
   // The next Take returns every line.
   void Invalidate() { valid_ = false; }
 
@@ -47,7 +51,7 @@ class DisplayTracker {
   void LayoutOf(const Vga& vga, std::vector<uint8_t>& layout) const;
   void TakeText(const Vga& vga, int64_t frame, bool whole);
   void TakeGraphics(const Vga& vga, bool whole);
-  void AddRows(int first_row, int end_row);
+  void MarkRow(int row);
 
   struct Cursor {
     uint32_t cell = 0;
@@ -67,7 +71,8 @@ class DisplayTracker {
   // a blinking character, the blink and cursor phases and the cursor.
   std::vector<uint8_t> cells_;
   std::vector<uint8_t> row_blinks_;
-  std::vector<uint8_t> dirty_rows_;
+  std::vector<uint8_t> dirty_lines_;
+  int scrolled_lines_ = 0;
   int char_height_ = 16;
   int preset_row_scan_ = 0;
   uint32_t start_address_ = 0;

@@ -43,6 +43,21 @@ bool Set(const char* variable) {
   return value != nullptr && *value != '\0';
 }
 
+// Moves the picture's rows up by `lines` (down when negative), as a smooth scroll moves them; the
+// rows that come in are left for the composer.
+void ScrollPicture(RgbaImage& image, int lines) {
+  const int height = image.height;
+  if (lines == 0 || lines >= height || -lines >= height) return;
+  const size_t row_bytes = static_cast<size_t>(image.width) * 4;
+  const size_t moved = static_cast<size_t>(height - std::abs(lines)) * row_bytes;
+  uint8_t* pixels = image.pixels.data();
+  if (lines > 0) {
+    std::memmove(pixels, pixels + static_cast<size_t>(lines) * row_bytes, moved);
+  } else {
+    std::memmove(pixels + static_cast<size_t>(-lines) * row_bytes, pixels, moved);
+  }
+}
+
 bool HaveWindowSystem() { return Set("DISPLAY") || Set("WAYLAND_DISPLAY"); }
 
 // Starts SDL's video on the window system that is there, and on nothing else: left to itself SDL
@@ -196,8 +211,9 @@ class SdlFrontEnd final : public LiveFrontEnd {
   // emulated time FrameStartNs(frame) is brought up to date in shown_image_ (only the lines that
   // changed are composed) and the lines that changed are brought to the window.
   void ShowFrame(const Machine& machine, int64_t frame);
-  // Brings the picture's lines in runs to the window; the whole window after a resize.
-  void Draw(const std::vector<LineRun>& runs);
+  // Brings the picture's lines in runs to the window, or, when the picture moved by `scrolled`
+  // lines, all of its rows; the whole window after a resize.
+  void Draw(const std::vector<LineRun>& runs, int scrolled = 0);
   void FitWindowTo(int picture_width, int picture_height);
   void SaveScreenshot(const Machine& machine);
   void StartAudio();
@@ -460,9 +476,13 @@ void SdlFrontEnd::ShowFrame(const Machine& machine, int64_t frame) {
       if (!vga.text_mode()) FitWindowTo(width, height);
     }
   }
+  // A smooth scroll moves what is composed and scaled already; only the lines that come in are
+  // made anew (the window's rows all change, but from kept rows).
+  const int scrolled = tracker_.scrolled_lines();
+  if (scrolled != 0) ScrollPicture(shown_image_, scrolled);
   for (const LineRun& run : runs) ComposeDisplayLines(vga, frame, shown_image_, run.first, run.end);
   picture_valid_ = true;
-  Draw(runs);
+  Draw(runs, scrolled);
   stats_.NotePicture(WallNowNs());
 }
 
@@ -482,7 +502,7 @@ void SdlFrontEnd::FitWindowTo(int picture_width, int picture_height) {
   }
 }
 
-void SdlFrontEnd::Draw(const std::vector<LineRun>& runs) {
+void SdlFrontEnd::Draw(const std::vector<LineRun>& runs, int scrolled) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
   if (surface == nullptr || surface->format->BytesPerPixel != 4) return;
   const SDL_PixelFormat& format = *surface->format;
@@ -502,7 +522,15 @@ void SdlFrontEnd::Draw(const std::vector<LineRun>& runs) {
   }
   std::vector<SDL_Rect>& changed = changed_rects_;
   changed.clear();
-  for (const LineRun& run : whole ? std::vector<LineRun>{} : runs) {
+  if (!whole && scrolled != 0) {
+    scaler_.Scroll(scrolled);
+    for (const LineRun& run : runs) scaler_.Forget(run.first, run.end);
+    const PictureScaler::Rows rows =
+        scaler_.Redraw(shown_image_, pixels, pitch_pixels, pixel_layout);
+    if (rows.first < rows.last)
+      changed.push_back({0, rows.first, surface->w, rows.last - rows.first});
+  }
+  for (const LineRun& run : whole || scrolled != 0 ? std::vector<LineRun>{} : runs) {
     const PictureScaler::Rows rows =
         scaler_.Scale(shown_image_, run.first, run.end, pixels, pitch_pixels, pixel_layout);
     if (rows.first < rows.last)
