@@ -68,7 +68,7 @@ terminal() {
   sleep 0.5
 }
 
-glide_keys="x<wait 7000>"  # the prompt passes at once; the glide starts 5.8 s in, lasts 6.6 s
+glide_keys="x"  # the prompt passes at once; the glide starts 5.8 s in and lasts 6.6 s
 window "DOSBox 0.74, POLL.COM (retrace polling)" 4 dummy dosbox "$work/POLL.COM"
 window "SDL floor: empty window, audio device" 3 dummy "$build/bench/sdl_floor"
 window "artview, the list (still)" 3 dummy "$build/artview/artview" --display=sdl

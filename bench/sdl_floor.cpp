@@ -1,6 +1,6 @@
 // SDL's own floor for the window's memory and CPU: an empty window of the size our window opens
-// at, with an audio device playing silence, waiting for the window to be closed. Nothing of ours
-// is in it.
+// at, drawn the way ours is (a window surface in the process's memory, no GPU renderer), with an
+// audio device playing silence, waiting for the window to be closed. Nothing of ours is in it.
 //
 // Usage: sdl_floor (under a window system; SDL_AUDIODRIVER picks the audio driver)
 #include <SDL.h>
@@ -16,6 +16,7 @@ void Silence(void*, Uint8* stream, int length) {
 }  // namespace
 
 int main() {
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
   SDL_Window* window = SDL_CreateWindow("sdl_floor", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                         640, 480, SDL_WINDOW_RESIZABLE);

@@ -53,13 +53,31 @@ void PictureScaler::SetLayout(const PictureLayout& layout, int picture_width, in
   layout_ = layout;
   columns_ = Samples(layout.width, picture_width);
   rows_ = Samples(layout.height, picture_height);
-  wide_.assign(columns_.size() * static_cast<size_t>(std::max(picture_height, 0)), 0);
-  wide_kept_.assign(static_cast<size_t>(std::max(picture_height, 0)), 0);
+  picture_height_ = std::max(picture_height, 0);
+  const size_t rows_kept = keep_all_ ? static_cast<size_t>(picture_height_) : 2;
+  wide_.assign(columns_.size() * rows_kept, 0);
+  wide_kept_.assign(keep_all_ ? rows_kept : 0, 0);
+  slot_row_[0] = slot_row_[1] = -1;
 }
 
 const uint32_t* PictureScaler::WideRow(const RgbaImage& picture, int row) {
-  uint32_t* wide = wide_.data() + static_cast<size_t>(row) * columns_.size();
-  if (wide_kept_[static_cast<size_t>(row)] != 0) return wide;
+  uint32_t* wide = nullptr;
+  if (keep_all_) {
+    wide = wide_.data() + static_cast<size_t>(row) * columns_.size();
+    if (wide_kept_[static_cast<size_t>(row)] != 0) return wide;
+    wide_kept_[static_cast<size_t>(row)] = 1;
+  } else {
+    for (int slot = 0; slot < 2; ++slot) {
+      if (slot_row_[slot] == row) {
+        last_slot_ = slot;
+        return wide_.data() + static_cast<size_t>(slot) * columns_.size();
+      }
+    }
+    // The other slot than the one handed out last, which the caller may still be reading.
+    last_slot_ = 1 - last_slot_;
+    slot_row_[last_slot_] = row;
+    wide = wide_.data() + static_cast<size_t>(last_slot_) * columns_.size();
+  }
   const uint8_t* source = &picture.pixels[static_cast<size_t>(row * picture.width * 4)];
   const PixelLayout& f = format_;
   for (size_t x = 0; x < columns_.size(); ++x) {
@@ -69,7 +87,6 @@ const uint32_t* PictureScaler::WideRow(const RgbaImage& picture, int row) {
     wide[x] = (c & 0xFF) << f.red_shift | (c >> 8 & 0xFF) << f.green_shift |
               (c >> 16 & 0xFF) << f.blue_shift | f.opaque;
   }
-  wide_kept_[static_cast<size_t>(row)] = 1;
   return wide;
 }
 
@@ -144,14 +161,24 @@ PictureScaler::Rows PictureScaler::Scale(const RgbaImage& picture, int top, int 
 }
 
 void PictureScaler::Forget(int top, int bottom) {
+  for (int& row : slot_row_) {
+    if (row >= top && row < bottom) row = -1;
+  }
   top = std::max(top, 0);
   bottom = std::min(bottom, static_cast<int>(wide_kept_.size()));
   for (int row = top; row < bottom; ++row) wide_kept_[static_cast<size_t>(row)] = 0;
 }
 
 void PictureScaler::Scroll(int lines) {
-  const int height = static_cast<int>(wide_kept_.size());
   if (lines == 0) return;
+  if (!keep_all_) {
+    // The first scroll: from now on every row is kept, so that the next ones move them.
+    keep_all_ = true;
+    wide_.assign(columns_.size() * static_cast<size_t>(picture_height_), 0);
+    wide_kept_.assign(static_cast<size_t>(picture_height_), 0);
+    return;
+  }
+  const int height = static_cast<int>(wide_kept_.size());
   if (lines >= height || -lines >= height) {
     Forget(0, height);
     return;

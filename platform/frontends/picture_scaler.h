@@ -60,9 +60,14 @@ class PictureScaler {
   PictureLayout layout_;
   std::vector<Sample> columns_;
   std::vector<Sample> rows_;
-  // Every picture row brought to the rectangle's width, and whether it is up to date.
+  // Picture rows brought to the rectangle's width: two, or, once the picture has scrolled, every
+  // row (what a scroll keeps), with whether each is up to date.
+  bool keep_all_ = false;
   std::vector<uint32_t> wide_;
-  std::vector<uint8_t> wide_kept_;
+  std::vector<uint8_t> wide_kept_;  // keep_all_: by picture row
+  int slot_row_[2] = {-1, -1};      // otherwise: the row in each of the two slots
+  int last_slot_ = 0;
+  int picture_height_ = 0;
   PixelLayout format_;  // the window's pixel order the kept rows are in
 };
 
