@@ -1,25 +1,28 @@
-// Measures a live front end as a person meets it: the frame rate against the wall clock, the CPU
-// taken while a program waits for a key with blinking text and the cursor on the screen, and (in
-// the window, with xdotool) how many frames pass from a key to its picture on the screen.
+// Measures a live front end as a person meets it: the emulated frame rate against the wall
+// clock, the CPU taken and the wake-ups while a program waits for a key with blinking text and
+// the cursor on the screen, and the time from a key reaching the keyboard to the picture that
+// answers it (timestamped inside the process; the keys are typed by KEY_COMMAND, run every
+// 300 ms: xdotool in the window, tmux send-keys in the terminal).
 //
 // Usage: live_bench --display=sdl|tty [--rate-seconds=10] [--cpu-seconds=60] [--keys=20]
-//                   [--aspect=off] [--out=FILE]
+//                   [--key-command="xdotool key x"] [--aspect=off] [--out=FILE]
 // The figures go to FILE (standard output by default; under tmux the terminal is the picture).
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 
-#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/mixer.h"
-#include "platform/composer.h"
 #include "platform/frame_clock.h"
 #include "platform/frontends/live.h"
 #include "platform/machine.h"
@@ -49,151 +52,117 @@ struct Settings {
   double rate_seconds = 10;
   double cpu_seconds = 60;
   int keys = 20;
+  std::string key_command;
   bool square_pixels = false;
   std::string out;
 };
 
-// Wraps the live front end: counts its frames, reads the CPU clock, types keys with xdotool and
-// watches for their pictures. Ends the run (status 250) when everything is measured.
+// The phases of a measurement, moved on by the timeline thread.
+enum class Phase : int { kWarmUp, kRate, kCpu, kKeys, kDone };
+
+// Runs the measurement's timeline on its own thread: the warm-up, the rate and CPU phases, then
+// a key typed every 300 ms.
+void RunTimeline(const Settings& settings, std::atomic<Phase>& phase) {
+  auto sleep_s = [](double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); };
+  sleep_s(2.0);
+  phase = Phase::kRate;
+  sleep_s(settings.rate_seconds);
+  phase = Phase::kCpu;
+  sleep_s(settings.cpu_seconds);
+  phase = Phase::kKeys;
+  for (int i = 0; i < settings.keys && !settings.key_command.empty(); ++i) {
+    sleep_s(0.3);
+    char* argv[] = {const_cast<char*>("sh"), const_cast<char*>("-c"),
+                    const_cast<char*>(settings.key_command.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "sh", nullptr, nullptr, argv, environ) == 0) waitpid(pid, nullptr, 0);
+  }
+  sleep_s(0.5);
+  phase = Phase::kDone;
+}
+
+// Wraps the live front end: notes the frames passed, the wall clock and the CPU clock as the
+// timeline's phases change, and ends the run (status 250) when everything is measured.
 class Measuring final : public pc::FrontEnd {
  public:
-  Measuring(pc::LiveFrontEnd& inner, const Settings& settings)
-      : inner_(inner), settings_(settings) {}
+  Measuring(pc::LiveFrontEnd& inner, const std::atomic<Phase>& phase)
+      : inner_(inner), phase_(phase) {}
 
   bool real_time() const override { return true; }
   bool live_keyboard() const override { return true; }
+  bool passes_frames() const override { return true; }
   void OnProgramEnd(pc::Machine&, int) override {}
-
   void OnFrame(pc::Machine& machine, int64_t frame_start_ns) override {
-    const int64_t now = NowNs();
-    if (start_ns_ == 0) start_ns_ = now;
-    const double elapsed = static_cast<double>(now - start_ns_) / 1e9;
-    const int64_t frame = machine.frame();
-    constexpr double kWarmUp = 2.0;
-    if (phase_ == Phase::kWarmUp && elapsed >= kWarmUp) {
-      phase_ = Phase::kRate;
-      mark_ns_ = now;
-      mark_frame_ = frame;
-      mark_calls_ = calls_;
-    } else if (phase_ == Phase::kRate && now - mark_ns_ >= Seconds(settings_.rate_seconds)) {
-      const double wall = static_cast<double>(now - mark_ns_) / 1e9;
-      rate_hz_ = static_cast<double>(calls_ - mark_calls_) / wall;
-      emulated_rate_hz_ = static_cast<double>(frame - mark_frame_) / wall;
-      phase_ = Phase::kCpu;
-      mark_ns_ = now;
-      mark_cpu_ns_ = CpuNs();
-      mark_presented_ = inner_.stats().presented;
-    } else if (phase_ == Phase::kCpu && now - mark_ns_ >= Seconds(settings_.cpu_seconds)) {
-      cpu_percent_ =
-          100.0 * static_cast<double>(CpuNs() - mark_cpu_ns_) / static_cast<double>(now - mark_ns_);
-      presented_per_second_ = static_cast<double>(inner_.stats().presented - mark_presented_) /
-                              (static_cast<double>(now - mark_ns_) / 1e9);
-      phase_ = settings_.display == "sdl" && settings_.keys > 0 ? Phase::kKeys : Phase::kDone;
-      mark_ns_ = now;
-    }
-    if (phase_ == Phase::kKeys) WatchKeys(machine, now);
-    if (phase_ == Phase::kDone) machine.Stop(pc::kStatusScriptUsedUp);
-
-    ++calls_;
-    const int64_t presented_before = inner_.stats().presented;
+    Note(machine, pc::FrameAt(frame_start_ns));
     inner_.OnFrame(machine, frame_start_ns);
-    if (awaiting_picture_ && picture_changed_ && inner_.stats().presented > presented_before) {
-      latencies_frames_.push_back(frame - key_frame_);
-      latencies_ms_.push_back(static_cast<double>(now - inject_ns_) / 1e6);
-      awaiting_picture_ = false;
-      mark_ns_ = NowNs();
-    }
-    if (awaiting_key_ && !machine.keyboard().empty()) {
-      // The key arrived while this frame waited: the program sees it from now on.
-      awaiting_key_ = false;
-      awaiting_picture_ = true;
-      picture_changed_ = false;
-      key_frame_ = frame;
-      pc::ComposeDisplay(machine.vga(), frame, before_);
-    }
+  }
+  int64_t PassFrames(pc::Machine& machine, int64_t first_frame, int64_t last_frame,
+                     bool key_ends_wait) override {
+    Note(machine, first_frame);
+    return inner_.PassFrames(machine, first_frame, last_frame, key_ends_wait);
   }
 
-  void Report(FILE* out) const {
-    std::fprintf(out, "display %s\n", settings_.display.c_str());
+  // stats: the front end's own, at the end.
+  void Report(FILE* out, const Settings& settings, const pc::LiveStats& stats) const {
+    std::fprintf(out, "display %s\n", settings.display.c_str());
     std::fprintf(out,
-                 "frame rate: %.3f Hz OnFrame calls over %.0f s of wall clock (%.3f%% off "
-                 "70.0866 Hz); emulated frames %.3f Hz\n",
-                 rate_hz_, settings_.rate_seconds, 100.0 * (rate_hz_ / 70.0866 - 1.0),
-                 emulated_rate_hz_);
+                 "frame rate: emulated frames %.3f Hz over %.1f s of wall clock (%.3f%% off "
+                 "70.0866 Hz)\n",
+                 rate_hz_, settings.rate_seconds, 100.0 * (rate_hz_ / 70.0866 - 1.0));
     std::fprintf(out,
                  "cpu: %.2f%% of one core over %.0f s, waiting for a key with blinking text "
-                 "and the cursor on screen (%.1f pictures drawn per second)\n",
-                 cpu_percent_, settings_.cpu_seconds, presented_per_second_);
-    if (!latencies_frames_.empty()) {
-      const int64_t worst = *std::max_element(latencies_frames_.begin(), latencies_frames_.end());
-      double mean_frames = 0;
-      for (int64_t f : latencies_frames_) mean_frames += static_cast<double>(f);
-      mean_frames /= static_cast<double>(latencies_frames_.size());
-      const double worst_ms = *std::max_element(latencies_ms_.begin(), latencies_ms_.end());
+                 "and the cursor on screen (%.1f pictures drawn, %.1f wake-ups per second)\n",
+                 cpu_percent_, settings.cpu_seconds, presented_per_second_, wakes_per_second_);
+    if (stats.keys_answered > 0) {
       std::fprintf(out,
-                   "key to screen: %zu keys, mean %.2f frames, worst %lld frames from the "
-                   "key's arrival to its picture presented; worst %.1f ms from xdotool's start\n",
-                   latencies_frames_.size(), mean_frames, static_cast<long long>(worst), worst_ms);
-    } else if (settings_.display == "sdl" && settings_.keys > 0) {
-      std::fprintf(out, "key to screen: not measured (no key arrived; is xdotool there?)\n");
+                   "key to screen: %lld keys, mean %.2f ms, worst %.2f ms from the key reaching "
+                   "the keyboard to its picture %s\n",
+                   static_cast<long long>(stats.keys_answered),
+                   static_cast<double>(stats.key_to_picture_total_ns) / 1e6 /
+                       static_cast<double>(stats.keys_answered),
+                   static_cast<double>(stats.key_to_picture_worst_ns) / 1e6,
+                   settings.display == "sdl" ? "presented" : "written");
+    } else if (settings.keys > 0) {
+      std::fprintf(out, "key to screen: not measured (no key arrived; was --key-command right?)\n");
     }
   }
 
  private:
-  enum class Phase { kWarmUp, kRate, kCpu, kKeys, kDone };
-
-  static int64_t Seconds(double s) { return static_cast<int64_t>(s * 1e9); }
-
-  void WatchKeys(pc::Machine& machine, int64_t now) {
-    // Reap xdotool runs that have finished.
-    while (waitpid(-1, nullptr, WNOHANG) > 0) {
+  void Note(pc::Machine& machine, int64_t frame) {
+    const Phase phase = phase_.load();
+    if (phase == seen_) return;
+    const int64_t now = NowNs();
+    const pc::LiveStats stats = inner_.stats();
+    if (seen_ == Phase::kRate) {
+      rate_hz_ =
+          static_cast<double>(frame - mark_frame_) / (static_cast<double>(now - mark_ns_) / 1e9);
+    } else if (seen_ == Phase::kCpu) {
+      const double wall_s = static_cast<double>(now - mark_ns_) / 1e9;
+      cpu_percent_ = 100.0 * static_cast<double>(CpuNs() - mark_cpu_ns_) / 1e9 / wall_s;
+      presented_per_second_ = static_cast<double>(stats.presented - mark_presented_) / wall_s;
+      wakes_per_second_ = static_cast<double>(stats.wakes - mark_wakes_) / wall_s;
     }
-    if (awaiting_picture_) {
-      pc::RgbaImage after;
-      pc::ComposeDisplay(machine.vga(), machine.frame(), after);
-      picture_changed_ = after.pixels != before_.pixels;
-    }
-    const bool idle = !awaiting_key_ && !awaiting_picture_;
-    if (idle && static_cast<int>(latencies_frames_.size()) >= settings_.keys) {
-      phase_ = Phase::kDone;
-      return;
-    }
-    // A key every 300 ms; one that never arrives in 3 s is given up.
-    if (awaiting_key_ && now - inject_ns_ > Seconds(3)) awaiting_key_ = false;
-    if (!idle || now - mark_ns_ < Seconds(0.3)) return;
-    char* argv[] = {const_cast<char*>("xdotool"), const_cast<char*>("key"), const_cast<char*>("x"),
-                    nullptr};
-    pid_t pid = 0;
-    inject_ns_ = NowNs();
-    mark_ns_ = inject_ns_;
-    if (posix_spawnp(&pid, "xdotool", nullptr, nullptr, argv, environ) == 0) awaiting_key_ = true;
-    if (++attempts_ > settings_.keys * 3) phase_ = Phase::kDone;
+    seen_ = phase;
+    mark_ns_ = now;
+    mark_frame_ = frame;
+    mark_cpu_ns_ = CpuNs();
+    mark_presented_ = stats.presented;
+    mark_wakes_ = stats.wakes;
+    if (phase == Phase::kDone) machine.Stop(pc::kStatusScriptUsedUp);
   }
 
   pc::LiveFrontEnd& inner_;
-  const Settings& settings_;
-  Phase phase_ = Phase::kWarmUp;
-  int64_t start_ns_ = 0;
+  const std::atomic<Phase>& phase_;
+  Phase seen_ = Phase::kWarmUp;
   int64_t mark_ns_ = 0;
   int64_t mark_frame_ = 0;
-  int64_t calls_ = 0;
-  int64_t mark_calls_ = 0;
   int64_t mark_cpu_ns_ = 0;
   int64_t mark_presented_ = 0;
+  int64_t mark_wakes_ = 0;
   double rate_hz_ = 0;
-  double emulated_rate_hz_ = 0;
   double cpu_percent_ = 0;
   double presented_per_second_ = 0;
-
-  bool awaiting_key_ = false;
-  bool awaiting_picture_ = false;
-  bool picture_changed_ = false;
-  int attempts_ = 0;
-  int64_t inject_ns_ = 0;
-  int64_t key_frame_ = 0;
-  pc::RgbaImage before_;
-  std::vector<int64_t> latencies_frames_;
-  std::vector<double> latencies_ms_;
+  double wakes_per_second_ = 0;
 };
 
 // The program measured: a screen of text with a blinking line and the cursor on, waiting for
@@ -232,6 +201,8 @@ bool ParseArguments(int argc, char** argv, Settings& settings) {
       settings.cpu_seconds = std::atof(value.c_str());
     } else if (name == "--keys") {
       settings.keys = std::atoi(value.c_str());
+    } else if (name == "--key-command") {
+      settings.key_command = value;
     } else if (name == "--aspect" && (value == "on" || value == "off")) {
       settings.square_pixels = value == "off";
     } else if (name == "--out") {
@@ -250,7 +221,7 @@ int main(int argc, char** argv) {
   if (!ParseArguments(argc, argv, settings)) {
     std::fprintf(stderr,
                  "usage: live_bench --display=sdl|tty [--rate-seconds=S] [--cpu-seconds=S] "
-                 "[--keys=N] [--aspect=off] [--out=FILE]\n");
+                 "[--keys=N] [--key-command=COMMAND] [--aspect=off] [--out=FILE]\n");
     return 2;
   }
   pc::Mixer mixer;
@@ -263,7 +234,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "live_bench: %s\n", error.c_str());
     return 1;
   }
-  Measuring measuring(*live, settings);
+  if (settings.key_command.empty() && settings.display == "sdl") {
+    settings.key_command = "xdotool key x";
+  }
+  std::atomic<Phase> phase{Phase::kWarmUp};
+  std::thread timeline(RunTimeline, std::cref(settings), std::ref(phase));
+  Measuring measuring(*live, phase);
   pc::MachineSetup setup;
   setup.start_time = {1996, 10, 31, 20, 0, 0, 0};
   setup.current_directory = "C:\\";
@@ -280,13 +256,15 @@ int main(int argc, char** argv) {
     }
     live->OnProgramEnd(machine, pc::kStatusEmergencyExit);  // gives the terminal back
   }
+  const pc::LiveStats stats = live->stats();
   live.reset();
+  timeline.join();
   FILE* out = settings.out.empty() ? stdout : std::fopen(settings.out.c_str(), "w");
   if (out == nullptr) {
     std::perror(settings.out.c_str());
     return 1;
   }
-  measuring.Report(out);
+  measuring.Report(out, settings, stats);
   if (out != stdout) std::fclose(out);
   return 0;
 }

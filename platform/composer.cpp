@@ -1,5 +1,6 @@
 #include "platform/composer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -28,10 +29,10 @@ std::array<uint32_t, 16> TextColours(const Vga& vga) {
   return colours;
 }
 
-void ComposeText(const Vga& vga, int64_t frame, RgbaImage& image) {
+void ComposeText(const Vga& vga, int64_t frame, RgbaImage& image, int first_line, int end_line) {
   image.width = kTextWidth;
   image.height = kTextHeight;
-  image.pixels.resize(static_cast<size_t>(kTextWidth * kTextHeight * 4));  // all overwritten
+  image.pixels.resize(static_cast<size_t>(kTextWidth * kTextHeight * 4));
 
   const std::array<uint32_t, 16> colours = TextColours(vga);
   const auto& font = vga.font();
@@ -45,14 +46,24 @@ void ComposeText(const Vga& vga, int64_t frame, RgbaImage& image) {
   const uint32_t cursor_cell = vga.cursor_location();
 
   const DisplayLatches& latches = vga.latches();
-  for (int y = 0; y < kTextHeight; ++y) {
+  // The cells of the text row being drawn, as shown: the same for each of its scan lines.
+  std::array<ShownCell, 80> row_cells{};
+  int cells_row = -1;
+  for (int y = std::max(first_line, 0); y < std::min(end_line, kTextHeight); ++y) {
     const int scan = y + latches.preset_row_scan;
     const int row = scan / char_height;
     const int glyph_line = scan % char_height;
+    if (row != cells_row) {
+      for (int column = 0; column < 80; ++column) {
+        row_cells[static_cast<size_t>(column)] = CellAsShown(
+            vga, latches.start_address + static_cast<uint32_t>(row * 80 + column), frame);
+      }
+      cells_row = row;
+    }
     uint8_t* out = &image.pixels[static_cast<size_t>(y * kTextWidth * 4)];
     for (int column = 0; column < 80; ++column) {
       const uint32_t cell = latches.start_address + static_cast<uint32_t>(row * 80 + column);
-      const ShownCell shown = CellAsShown(vga, cell, frame);
+      const ShownCell& shown = row_cells[static_cast<size_t>(column)];
       const uint8_t ch = shown.character;
       uint8_t bits = font[static_cast<size_t>(ch) * kFontSlotBytes + glyph_line];
       int ninth = (line_graphics && ch >= 0xC0 && ch <= 0xDF) ? (bits & 1) : 0;
@@ -73,7 +84,8 @@ void ComposeText(const Vga& vga, int64_t frame, RgbaImage& image) {
 }
 
 // A 256-colour mode: every byte a pixel, its value (through the pixel mask) a DAC entry.
-void ComposeGraphics(const Vga& vga, const GraphicsGeometry& geometry, RgbaImage& image) {
+void ComposeGraphics(const Vga& vga, const GraphicsGeometry& geometry, RgbaImage& image,
+                     int first_line, int end_line) {
   image.width = geometry.width;
   image.height = geometry.height;
   image.pixels.resize(static_cast<size_t>(geometry.width) * static_cast<size_t>(geometry.height) *
@@ -85,8 +97,10 @@ void ComposeGraphics(const Vga& vga, const GraphicsGeometry& geometry, RgbaImage
         Pixel(Dac6To8(dac.red), Dac6To8(dac.green), Dac6To8(dac.blue));
   }
   const std::span<const uint8_t> memory = vga.video_memory();
-  uint8_t* out = image.pixels.data();
-  for (int y = 0; y < geometry.height; ++y) {
+  first_line = std::max(first_line, 0);
+  uint8_t* out = image.pixels.data() +
+                 static_cast<size_t>(first_line) * static_cast<size_t>(geometry.width) * 4;
+  for (int y = first_line; y < std::min(end_line, geometry.height); ++y) {
     const uint8_t* line =
         &memory[static_cast<size_t>(y) * static_cast<size_t>(geometry.bytes_per_line)];
     for (int x = 0; x < geometry.width; ++x) {
@@ -122,11 +136,26 @@ uint32_t FirstRowStartCell(const Vga& vga) {
 }
 
 void ComposeDisplay(const Vga& vga, int64_t frame, RgbaImage& image) {
+  ComposeDisplayLines(vga, frame, image, 0, PictureHeight(vga));
+}
+
+void ComposeDisplayLines(const Vga& vga, int64_t frame, RgbaImage& image, int first_line,
+                         int end_line) {
   if (const std::optional<GraphicsGeometry> graphics = GraphicsGeometryOf(vga.mode())) {
-    ComposeGraphics(vga, *graphics, image);
+    ComposeGraphics(vga, *graphics, image, first_line, end_line);
     return;
   }
-  ComposeText(vga, frame, image);
+  ComposeText(vga, frame, image, first_line, end_line);
+}
+
+int PictureWidth(const Vga& vga) {
+  const std::optional<GraphicsGeometry> graphics = GraphicsGeometryOf(vga.mode());
+  return graphics ? graphics->width : kTextWidth;
+}
+
+int PictureHeight(const Vga& vga) {
+  const std::optional<GraphicsGeometry> graphics = GraphicsGeometryOf(vga.mode());
+  return graphics ? graphics->height : kTextHeight;
 }
 
 }  // namespace pc

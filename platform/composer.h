@@ -23,6 +23,15 @@ struct RgbaImage {
 // Composes the display as it stands in frame `frame` (which decides the blink phases).
 void ComposeDisplay(const Vga& vga, int64_t frame, RgbaImage& image);
 
+// Composes only the picture's lines [first_line, end_line) into image, which is sized for the
+// mode's picture (its other lines are left as they were; new ones when the size changes).
+void ComposeDisplayLines(const Vga& vga, int64_t frame, RgbaImage& image, int first_line,
+                         int end_line);
+
+// The size of the picture the display shows in its mode.
+int PictureWidth(const Vga& vga);
+int PictureHeight(const Vga& vga);
+
 // What the composer, the text dump and the terminal agree on about text mode:
 // The DAC entry a text colour (0-15) lights: its palette register, the colour-select bits and
 // the pixel mask.

@@ -24,6 +24,9 @@ constexpr int kPollsMakingALoop = 3;
 // With the key script used up, a program that has polled for keys this long without blocking or
 // taking one ends the run (status 250), as one blocking for a key does at once.
 constexpr int64_t kPollingEndsScriptNs = 60'000'000'000;
+// The longest a blocked key read sleeps in one go before it looks at the script and the clock
+// again.
+constexpr int64_t kLongestSleepNs = 1'000'000'000;
 // The system timer's tick count wraps at midnight (0x1800B0 ticks).
 constexpr int64_t kTicksPerDay = 0x1800B0;
 
@@ -136,11 +139,11 @@ void Machine::Spend(int64_t ns) {
   AdvanceTo(now_ns_ + ns);
 }
 
-void Machine::AdvanceTo(int64_t target_ns) {
+void Machine::AdvanceTo(int64_t target_ns, bool until_key) {
   target_ns = std::max(target_ns, now_ns_);
   while (true) {
     RunDueEvents();
-    if (now_ns_ >= target_ns) return;
+    if (now_ns_ >= target_ns || (until_key && !keyboard_.empty())) return;
     int64_t step_to = target_ns;
     if (auto due = script_.NextDueNs(waiting_for_key_)) step_to = std::min(step_to, *due);
     if (auto stop = script_.StopNs()) step_to = std::min(step_to, *stop);
@@ -152,24 +155,37 @@ void Machine::AdvanceTo(int64_t target_ns) {
 void Machine::MoveClockTo(int64_t ns) {
   if (ns <= now_ns_) return;
   const int64_t old_ns = now_ns_;
-  const int64_t end_line = LineAt(ns);
   const bool real_time = front_end_ != nullptr && front_end_->real_time();
   if (!real_time && front_end_ != nullptr && front_end_->wants_frames()) {
     // Virtual time being recorded: each frame start is seen with the latches of that moment.
-    for (int64_t f = FrameAt(old_ns) + 1; f <= end_line / kLinesPerFrame; ++f) {
-      LatchScanOut(old_ns, f * kLinesPerFrame);
+    for (int64_t f = FrameAt(old_ns) + 1; f <= FrameAt(ns); ++f) {
+      LatchScanOut(old_ns, FrameStartNs(f));
       now_ns_ = FrameStartNs(f);
       front_end_->OnFrame(*this, now_ns_);
     }
   }
-  LatchScanOut(old_ns, end_line);
+  const DisplayLatches latches_before = vga_.latches();
+  LatchScanOut(old_ns, ns);
 
   if (real_time) {
-    for (int64_t f = FrameAt(old_ns) + 1; f <= end_line / kLinesPerFrame; ++f) {
-      now_ns_ = FrameStartNs(f);
-      UpdateTickCount();
-      sound_->CatchUp(now_ns_, false);
-      front_end_->OnFrame(*this, now_ns_);
+    const int64_t first_frame = FrameAt(old_ns) + 1;
+    const int64_t last_frame = FrameAt(ns);
+    if (first_frame <= last_frame && front_end_->passes_frames()) {
+      const int64_t passed =
+          front_end_->PassFrames(*this, first_frame, last_frame, waiting_for_key_);
+      if (passed < last_frame) {
+        // A key the program waits for came in frame `passed`: the clock stops at its start.
+        ns = FrameStartNs(std::max(passed, first_frame));
+        vga_.set_latches(latches_before);
+        LatchScanOut(old_ns, ns);
+      }
+    } else {
+      for (int64_t f = first_frame; f <= last_frame; ++f) {
+        now_ns_ = FrameStartNs(f);
+        UpdateTickCount();
+        sound_->CatchUp(now_ns_, false);
+        front_end_->OnFrame(*this, now_ns_);
+      }
     }
   }
   now_ns_ = ns;
@@ -177,17 +193,20 @@ void Machine::MoveClockTo(int64_t ns) {
   sound_->CatchUp(now_ns_, false);
 }
 
-void Machine::LatchScanOut(int64_t old_ns, int64_t end_line) {
+// The registers cannot change while the clock moves, so one latch per kind suffices.
+void Machine::LatchScanOut(int64_t from_ns, int64_t to_ns) {
+  const int64_t end_line = LineAt(to_ns);
   const int64_t end_frame_first = end_line - end_line % kLinesPerFrame;
-  // The registers cannot change while the clock moves, so one latch per kind suffices.
   const int64_t last_retrace = end_line % kLinesPerFrame >= kRetraceStartLine
                                    ? end_frame_first + kRetraceStartLine
                                    : end_frame_first - kLinesPerFrame + kRetraceStartLine;
-  if (last_retrace >= 0 && LineStartNs(last_retrace) > old_ns) vga_.LatchStartAddress();
-  if (LineStartNs(end_frame_first) > old_ns) vga_.LatchRowScan();
+  if (last_retrace >= 0 && LineStartNs(last_retrace) > from_ns) vga_.LatchStartAddress();
+  if (LineStartNs(end_frame_first) > from_ns) vga_.LatchRowScan();
 }
 
-void Machine::FlushSound() { sound_->CatchUp(now_ns_, true); }
+void Machine::FlushSound() {
+  sound_->CatchUp(now_ns_, true);
+}
 
 void Machine::UpdateTickCount() {
   const int64_t tick = TickAt(now_ns_);
@@ -305,8 +324,22 @@ KeyStroke Machine::WaitKey() {
     if (!keyboard_.empty()) continue;
     const bool person_typing = front_end_ != nullptr && front_end_->live_keyboard();
     if (script_.used_up() && !script_.StopNs() && !person_typing) Stop(kStatusScriptUsedUp);
-    AdvanceTo(NextEventNs());
+    if (front_end_ != nullptr && front_end_->real_time() && front_end_->passes_frames()) {
+      // Nothing the program does can happen before a key, a script step or a stop: the front end
+      // sleeps through the frames until then, waking only when the picture changes.
+      AdvanceTo(NextWaitEndNs(), true);
+    } else {
+      AdvanceTo(NextEventNs());
+    }
   }
+}
+
+int64_t Machine::NextWaitEndNs() const {
+  int64_t next = now_ns_ + kLongestSleepNs;
+  if (auto due = script_.NextDueNs(waiting_for_key_)) next = std::min(next, *due);
+  if (auto stop = script_.StopNs()) next = std::min(next, *stop);
+  if (setup_.max_ns >= 0) next = std::min(next, setup_.max_ns);
+  return std::max(next, now_ns_ + 1);
 }
 
 bool Machine::PressKey(KeyStroke key) {

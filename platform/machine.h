@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bios/xms.h"
 #include "platform/dos/dos.h"
 #include "platform/frontend.h"
 #include "platform/key_script.h"
@@ -23,7 +24,6 @@
 #include "platform/pc.h"
 #include "platform/script_runner.h"
 #include "platform/vga.h"
-#include "platform/bios/xms.h"
 
 namespace pc {
 
@@ -115,8 +115,9 @@ class Machine : private ScriptActions {
   int64_t frame() const;
   // The program computes for ns: time moves on, events on the way are handled.
   void Spend(int64_t ns);
-  // Moves the clock to ns (not backwards), handling every event on the way.
-  void AdvanceTo(int64_t ns);
+  // Moves the clock to ns (not backwards), handling every event on the way; with until_key, stops
+  // early once a key waits in the keyboard.
+  void AdvanceTo(int64_t ns, bool until_key = false);
   // The next moment anything can change: a scan-out edge, a timer tick, a script step, a stop.
   int64_t NextEventNs() const;
   // Wall-clock date and time of the run at the current emulated time.
@@ -165,10 +166,14 @@ class Machine : private ScriptActions {
   void TypeKey(KeyStroke key) override;
   void RunCheckpoint(const KeyScriptStep& step) override;
 
-  // Moves the clock to ns, which lies before or at the next script event.
+  // Moves the clock to ns, which lies before or at the next script event. A live front end may
+  // stop it early, at the start of the frame in which a key the program waits for arrived.
   void MoveClockTo(int64_t ns);
-  // Latches what the scan-out latched after old_ns up to the start of scan line end_line.
-  void LatchScanOut(int64_t old_ns, int64_t end_line);
+  // Latches what the scan-out latches between from_ns and to_ns (nothing the program can change
+  // in between).
+  void LatchScanOut(int64_t from_ns, int64_t to_ns);
+  // Where a blocked key read in real time sleeps to: the next script step or stop, or a second on.
+  int64_t NextWaitEndNs() const;
   // Runs what is due at the current time: script steps and stops.
   void RunDueEvents();
   void UpdateTickCount();

@@ -1,5 +1,7 @@
 #include "platform/vga.h"
 
+#include <new>
+
 namespace pc {
 
 std::optional<GraphicsGeometry> GraphicsGeometryOf(uint16_t mode) {
@@ -15,7 +17,9 @@ std::optional<GraphicsGeometry> GraphicsGeometryOf(uint16_t mode) {
   }
 }
 
-Vga::Vga() = default;
+Vga::Vga() {
+  if (video_memory_ == nullptr) throw std::bad_alloc();
+}
 
 uint8_t Vga::In(uint16_t port, bool in_retrace, bool display_disabled) {
   switch (port) {

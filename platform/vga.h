@@ -25,6 +25,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -75,12 +77,12 @@ class Vga {
   std::array<uint8_t, 65536>& text_segment() { return text_segment_; }
   const std::array<uint8_t, 65536>& text_segment() const { return text_segment_; }
   std::span<uint8_t> graphics_segment() {
-    return std::span<uint8_t>(video_memory_)
+    return std::span<uint8_t>(video_memory_.get(), kVideoMemoryBytes)
         .subspan(size_t{window_a_} * kWindowBytes, kWindowBytes);
   }
   // All of graphics video memory, as the scan-out reads it.
-  std::span<uint8_t> video_memory() { return video_memory_; }
-  std::span<const uint8_t> video_memory() const { return video_memory_; }
+  std::span<uint8_t> video_memory() { return {video_memory_.get(), kVideoMemoryBytes}; }
+  std::span<const uint8_t> video_memory() const { return {video_memory_.get(), kVideoMemoryBytes}; }
   // Window A's position, in 64 KB banks.
   uint16_t window_a() const { return window_a_; }
   void set_window_a(uint16_t bank) {
@@ -126,7 +128,13 @@ class Vga {
 
  private:
   std::array<uint8_t, 65536> text_segment_{};
-  std::vector<uint8_t> video_memory_ = std::vector<uint8_t>(kVideoMemoryBytes);
+  // Zeroed by the allocator (fresh pages from the system): a text-mode run never touches the
+  // megabyte, so it costs no memory.
+  struct FreeMemory {
+    void operator()(uint8_t* memory) const { std::free(memory); }
+  };
+  std::unique_ptr<uint8_t[], FreeMemory> video_memory_{
+      static_cast<uint8_t*>(std::calloc(kVideoMemoryBytes, 1))};
   uint16_t window_a_ = 0;
   std::array<uint8_t, 256 * kFontSlotBytes> font_{};
 

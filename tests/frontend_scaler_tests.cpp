@@ -109,4 +109,45 @@ TEST(PictureScaler, ChangedRowsRedrawOnlyTheirWindowRows) {
             (100 + 0) % 2 == 0 ? 255u : 0u);
 }
 
+TEST(PictureScaler, AScrolledPictureRedrawnFromKeptRowsIsThePictureScaledAfresh) {
+  const int width = 640, height = 480;  // 720x400 brought to 4:3: every row and column mixes
+  const pc::PictureLayout layout{0, 0, width, height, 1, 2, false};
+  const pc::PixelLayout format{16, 8, 0, 0xFF000000};
+  // The picture moved by `lines`; the lines that come in get colours of their own.
+  auto moved_by = [](const pc::RgbaImage& picture, int lines, int shade) {
+    pc::RgbaImage moved = picture;
+    for (int y = 0; y < 400; ++y) {
+      const int from = y + lines;
+      uint8_t* row = &moved.pixels[static_cast<size_t>(y * 720 * 4)];
+      if (from >= 0 && from < 400) {
+        std::copy_n(&picture.pixels[static_cast<size_t>(from * 720 * 4)], 720 * 4, row);
+      } else {
+        std::fill_n(row, 720 * 4, static_cast<uint8_t>(shade + y));
+      }
+    }
+    return moved;
+  };
+  for (int lines : {16, -5, 399}) {
+    pc::RgbaImage picture = Checkerboard(720, 400);
+    std::vector<uint32_t> kept(static_cast<size_t>(width * height));
+    pc::PictureScaler scaler;
+    scaler.SetLayout(layout, 720, 400);
+    scaler.Scale(picture, 0, 400, kept.data(), width, format);
+    // Twice: the first scroll starts keeping every row, the second moves them.
+    for (int shade : {40, 90}) {
+      picture = moved_by(picture, lines, shade);
+      scaler.Scroll(lines);
+      scaler.Forget(lines > 0 ? 400 - lines : 0, lines > 0 ? 400 : -lines);
+      const auto rows = scaler.Redraw(picture, kept.data(), width, format);
+      EXPECT_EQ(rows.first, 0);
+      EXPECT_EQ(rows.last, height);
+      std::vector<uint32_t> afresh(static_cast<size_t>(width * height));
+      pc::PictureScaler fresh;
+      fresh.SetLayout(layout, 720, 400);
+      fresh.Scale(picture, 0, 400, afresh.data(), width, format);
+      EXPECT_EQ(kept, afresh) << lines << " " << shade;
+    }
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/audio/mixer.h"
@@ -10,6 +11,8 @@
 #include "platform/frontends/display_state.h"
 #include "platform/frontends/frame_pacer.h"
 #include "platform/frontends/window_geometry.h"
+#include "screen/palette.h"
+#include "screen/scroll.h"
 #include "tests/machine_fixture.h"
 
 namespace {
@@ -86,53 +89,121 @@ TEST(WindowGeometryTest, TheWindowGrowsToShowEveryPixelOfABiggerPicture) {
   EXPECT_EQ(small.height, 550);
 }
 
-class DisplayStateTest : public MachineTest {
+class DisplayTrackerTest : public MachineTest {
  protected:
-  std::vector<uint8_t> State(int64_t frame) {
-    std::vector<uint8_t> state;
-    pc::CaptureDisplayState(machine().vga(), frame, state);
-    return state;
-  }
+  using Runs = std::vector<pc::LineRun>;
+  Runs Take(int64_t frame) { return tracker.Take(machine().vga(), frame); }
+  static Runs TextRow(int row) { return {{row * 16, row * 16 + 16}}; }
+
+  pc::DisplayTracker tracker;
 };
 
-TEST_F(DisplayStateTest, ChangesExactlyWhenThePictureCan) {
-  const std::vector<uint8_t> before = State(0);
-  EXPECT_EQ(State(1), before);  // same blink and cursor phases
-  EXPECT_NE(State(8), before);  // the cursor blinks
+TEST_F(DisplayTrackerTest, TheLinesThatChangedAndNothingElse) {
+  EXPECT_EQ(Take(0), (Runs{{0, 400}}));  // the first picture: every line
+  EXPECT_TRUE(tracker.whole());
+  EXPECT_EQ(Take(0), Runs{});
+  EXPECT_EQ(Take(7), Runs{});  // the same blink and cursor phases
+  EXPECT_EQ(tracker.NextPhaseChange(7), 8);
+  EXPECT_EQ(Take(8), TextRow(1));  // the cursor (column 1, row 2) blinks off
+  EXPECT_FALSE(tracker.whole());
+  EXPECT_EQ(Take(16), TextRow(1));  // and on again
 
-  pc::bios::SetCursorShape(0x2000);  // cursor off: only the character blink phase matters
-  const std::vector<uint8_t> no_cursor = State(0);
-  EXPECT_EQ(State(8), no_cursor);
-  EXPECT_EQ(State(16), no_cursor);  // and only with a blinking character on the screen
   auto memory = pc::Segment(0xB800);
-  memory[24 * 160 + 159] = 0x8F;  // the bottom right cell blinks
-  EXPECT_NE(State(16), State(0));
-  memory[24 * 160 + 159] = 0x0F;
-  memory[26 * 160 + 1] = 0x8F;  // below the screen: it does not count
-  EXPECT_EQ(State(16), State(0));
-  memory[24 * 160 + 159] = 0x8F;
-  pc::bios::SetBlink(false);
-  EXPECT_EQ(State(16), State(0));
+  memory[3 * 160 + 10] = 'x';
+  memory[20 * 160 + 11] = 0x1F;
+  EXPECT_EQ(Take(16), (Runs{{48, 64}, {320, 336}}));  // two rows written, apart
+  memory[4 * 160] = 'y';
+  memory[5 * 160] = 'z';
+  EXPECT_EQ(Take(16), (Runs{{64, 96}}));  // neighbouring rows make one run
+  pc::bios::SetCursorPosition(0, 10);     // the cursor moves: where it was and where it is
+  EXPECT_EQ(Take(16), (Runs{{16, 32}, {160, 176}}));
 
-  const std::vector<uint8_t> still = State(0);
-  memory[32766] = 'x';  // the last cell of the shown memory
-  EXPECT_NE(State(0), still);
-  const std::vector<uint8_t> written = State(0);
-  memory[40000] = 'x';  // never shown in text mode
-  EXPECT_EQ(State(0), written);
+  pc::bios::SetCursorShape(0x2000);  // off: only blinking characters change by themselves
+  EXPECT_EQ(Take(16), TextRow(10));
+  EXPECT_EQ(tracker.NextPhaseChange(16), std::nullopt);
+  memory[24 * 160 + 159] = 0x8F;  // the bottom right cell blinks
+  EXPECT_EQ(Take(16), TextRow(24));
+  EXPECT_EQ(tracker.NextPhaseChange(16), 32);
+  EXPECT_EQ(Take(24), Runs{});
+  EXPECT_EQ(Take(32), TextRow(24));
+  memory[26 * 160 + 1] = 0x8F;  // below the screen: never shown
+  EXPECT_EQ(Take(48), TextRow(24));
+  pc::bios::SetBlink(false);  // bright backgrounds: every line
+  EXPECT_EQ(Take(48), (Runs{{0, 400}}));
+  EXPECT_EQ(Take(64), Runs{});
+  EXPECT_EQ(tracker.NextPhaseChange(64), std::nullopt);
+
   pc::PortOut(0x3C8, 200);
-  pc::PortOut(0x3C9, 1);  // a DAC entry
-  EXPECT_NE(State(0), written);
+  pc::PortOut(0x3C9, 1);  // a DAC entry no text colour lights
+  EXPECT_EQ(Take(64), Runs{});
+  pc::PortOut(0x3C8, 7);
+  pc::PortOut(0x3C9, 1);  // the DAC entry of colour 7
+  EXPECT_EQ(Take(64), (Runs{{0, 400}}));
 }
 
-TEST_F(DisplayStateTest, AGraphicsPictureChangesWithItsPixelsAndNotWithBlinkPhases) {
+TEST_F(DisplayTrackerTest, ADisplayStartNearTheEndOfTextMemoryShowsBlankCellsPastIt) {
+  auto memory = pc::Segment(0xB800);
+  // Rows 10 and on of the screen lie past the 16384 cells of text memory.
+  pc::PortOutWord(0x3D4, static_cast<uint16_t>(0x0C | ((16384 - 800) & 0xFF00)));
+  pc::PortOutWord(0x3D4, static_cast<uint16_t>(0x0D | ((16384 - 800) & 0xFF) << 8));
+  screen::WaitRetrace();
+  Take(0);
+  memory[32766] = 'x';  // the last cell: the end of row 9
+  EXPECT_EQ(Take(0), TextRow(9));
+  memory[40000] = 'x';  // never shown in text mode
+  EXPECT_EQ(Take(0), Runs{});
+}
+
+TEST_F(DisplayTrackerTest, ASmoothScrollMovesThePictureAndOnlyTheLinesThatComeInAreNew) {
+  pc::bios::SetCursorShape(0x2000);
+  Take(0);
+  auto start_at = [](int cell) {
+    pc::PortOutWord(0x3D4, static_cast<uint16_t>(0x0C | (cell & 0xFF00)));
+    pc::PortOutWord(0x3D4, static_cast<uint16_t>(0x0D | (cell & 0xFF) << 8));
+    screen::WaitRetrace();
+  };
+  start_at(80);  // one row down: the picture moves up 16 lines, a new row comes in at the bottom
+  EXPECT_EQ(Take(0), (Runs{{384, 400}}));
+  EXPECT_EQ(tracker.scrolled_lines(), 16);
+  EXPECT_FALSE(tracker.whole());
+  screen::SetRowScan(5);  // five scan lines more: a 26th row shows its top five lines
+  screen::WaitRetrace();
+  EXPECT_EQ(Take(0), (Runs{{395, 400}}));
+  EXPECT_EQ(tracker.scrolled_lines(), 5);
+  screen::SetRowScan(0);
+  screen::WaitRetrace();
+  EXPECT_EQ(Take(0), (Runs{{0, 5}}));  // back down: five lines come in at the top
+  EXPECT_EQ(tracker.scrolled_lines(), -5);
+  auto memory = pc::Segment(0xB800);
+  memory[160 * 30] = 'x';  // the row that came in with the scroll, written after it
+  start_at(0);
+  EXPECT_EQ(Take(0), (Runs{{0, 16}}));
+  EXPECT_EQ(Take(0), Runs{});
+  EXPECT_EQ(tracker.scrolled_lines(), 0);
+  start_at(40);  // half a row: the cells of every row are others
+  EXPECT_EQ(Take(0), (Runs{{0, 400}}));
+  EXPECT_TRUE(tracker.whole());
+}
+
+TEST_F(DisplayTrackerTest, AGraphicsPictureChangesWithItsPixelsAndNotWithBlinkPhases) {
   pc::bios::VbeSetMode(0x103);
-  const std::vector<uint8_t> still = State(0);
-  EXPECT_EQ(State(8), still);
-  EXPECT_EQ(State(16), still);
+  EXPECT_EQ(Take(0), (Runs{{0, 600}}));
+  EXPECT_EQ(Take(8), Runs{});
+  EXPECT_EQ(Take(16), Runs{});
+  EXPECT_EQ(tracker.NextPhaseChange(16), std::nullopt);
   pc::vesa::VesaOpenMode(0x103, false);
   pc::vesa::VesaPutPixel(799, 599, 1);  // the last pixel, in the last bank
-  EXPECT_NE(State(0), still);
+  pc::vesa::VesaPutPixel(0, 10, 1);
+  EXPECT_EQ(Take(0), (Runs{{10, 11}, {599, 600}}));
+}
+
+TEST_F(DisplayTrackerTest, WithoutTheCursorDrawnItsPlaceCountsAndItsPhaseDoesNot) {
+  pc::DisplayTracker terminal(false);
+  EXPECT_EQ(terminal.Take(machine().vga(), 0), (Runs{{0, 400}}));
+  EXPECT_EQ(terminal.Take(machine().vga(), 8), Runs{});
+  EXPECT_EQ(terminal.NextPhaseChange(8), std::nullopt);
+  pc::bios::SetCursorPosition(0, 3);
+  EXPECT_EQ(terminal.Take(machine().vga(), 8), (Runs{{16, 32}, {48, 64}}));
 }
 
 TEST(FramePacerTest, FramesAreDueAtTheirWallClockMomentAndLostTimeIsGivenUp) {

@@ -87,8 +87,9 @@ TEST_F(GifRecorderTimingTest, FramesStartWithinTenMsOfTheirPicturesHoweverLongTh
   ASSERT_TRUE(recorder.Open(error)) << error;
 
   // Pictures 14.3 ms, 9 ms, 31 ms ... apart, starting ten hours into a live run's clock.
-  pc::Vga vga = machine().vga();  // mode 3 with its font and colours
-  vga.set_crtc(0x0A, 0x20);       // no cursor: nothing blinks
+  pc::Vga vga;
+  pc::CopyDisplay(machine().vga(), vga);  // mode 3 with its font and colours
+  vga.set_crtc(0x0A, 0x20);               // no cursor: nothing blinks
   const int64_t start_ns = 36'000 * 1'000'000'000LL;
   std::vector<int64_t> times_ns;
   std::vector<std::vector<uint8_t>> pictures;

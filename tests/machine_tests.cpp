@@ -2,6 +2,9 @@
 // delivery rules and the ways a run ends.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "platform/frame_clock.h"
 #include "screen/palette.h"
 #include "screen/scroll.h"
@@ -178,6 +181,87 @@ TEST_F(ScriptTest, MaxSecondsBoundsTheRun) {
   ASSERT_TRUE(result.ended);
   EXPECT_EQ(result.end.code, pc::kStatusTimeLimit);
   EXPECT_NEAR(now_ms(), 2000, 0.01);
+}
+
+// ---- real time: the frames a live front end sleeps through -----------------------------------
+
+// A front end in emulated real time that passes runs of frames itself, as the live ones do, but
+// without waiting: it records every run it was handed and types a key in a chosen frame.
+class FramePasser : public pc::FrontEnd {
+ public:
+  struct Pass {
+    int64_t first, last;
+    bool key_ends_wait;
+    friend bool operator==(const Pass&, const Pass&) = default;
+  };
+  bool real_time() const override { return true; }
+  bool live_keyboard() const override { return true; }
+  bool passes_frames() const override { return true; }
+  void OnFrame(pc::Machine&, int64_t) override { ADD_FAILURE() << "frames go through PassFrames"; }
+  void OnProgramEnd(pc::Machine&, int) override {}
+  int64_t PassFrames(pc::Machine& machine, int64_t first, int64_t last,
+                     bool key_ends_wait) override {
+    passes.push_back({first, last, key_ends_wait});
+    if (key_frame >= first && key_frame <= last) {
+      machine.PressKey({'k', 0x25});
+      if (key_ends_wait) return key_frame;
+    }
+    return last;
+  }
+  std::vector<Pass> passes;
+  int64_t key_frame = -1;
+};
+
+class PassedFramesTest : public ::testing::Test {
+ protected:
+  PassedFramesTest() {
+    pc::MachineSetup setup = testing_support::SetupWithScript("");
+    setup.front_end = &passer;
+    machine = std::make_unique<pc::Machine>(std::move(setup));
+    scope = std::make_unique<pc::MachineScope>(*machine);
+    machine->Start();
+  }
+  // Every frame from the first passed to the last, each once, in order.
+  void ExpectEveryFrameOnce() const {
+    for (size_t i = 1; i < passer.passes.size(); ++i) {
+      EXPECT_EQ(passer.passes[i].first, passer.passes[i - 1].last + 1) << i;
+    }
+  }
+  FramePasser passer;
+  std::unique_ptr<pc::Machine> machine;
+  std::unique_ptr<pc::MachineScope> scope;
+};
+
+TEST_F(PassedFramesTest, AKeyReadSleepsInLongRunsAndEndsInTheFrameTheKeyCameIn) {
+  passer.key_frame = 300;  // 4.3 s in
+  const char key = pc::ReadKey();
+  EXPECT_EQ(key, 'k');
+  // The clock stands at the start of the key's frame (and the key's own read), not a frame on.
+  EXPECT_EQ(machine->frame(), 300);
+  EXPECT_LT(machine->now_ns() - pc::FrameStartNs(300), pc::kNsPerMs);
+  // Frames 1-300 in runs of up to a second, not one call per frame.
+  ASSERT_FALSE(passer.passes.empty());
+  EXPECT_EQ(passer.passes.front().first, 1);
+  EXPECT_LE(passer.passes.back().first, 300);
+  EXPECT_GE(passer.passes.back().last, 300);
+  EXPECT_LE(passer.passes.size(), 6u);
+  for (const FramePasser::Pass& pass : passer.passes) EXPECT_TRUE(pass.key_ends_wait);
+  ExpectEveryFrameOnce();
+}
+
+TEST_F(PassedFramesTest, ADelayPassesItsFramesInOneRunAndAKeyDoesNotCutItShort) {
+  passer.key_frame = 30;
+  pc::Delay(1000);
+  EXPECT_EQ(passer.passes, (std::vector<FramePasser::Pass>{{1, 70, false}}));
+  EXPECT_NEAR(static_cast<double>(machine->now_ns()) / 1e6, 1000.0, 0.01);
+  EXPECT_TRUE(pc::KeyPressed());  // the key waits in the buffer
+}
+
+TEST_F(PassedFramesTest, AWaitingLoopPassesEachFrameAsTheProgramGetsToIt) {
+  for (int i = 0; i < 10; ++i) screen::WaitRetrace();  // the first in frame 0, nine more
+  EXPECT_EQ(passer.passes.size(), 9u);
+  ExpectEveryFrameOnce();
+  for (const FramePasser::Pass& pass : passer.passes) EXPECT_EQ(pass.first, pass.last);
 }
 
 }  // namespace

@@ -29,6 +29,13 @@ int64_t FramePacer::DeadlineNs(int64_t frame_start_ns, int64_t wall_now_ns) {
   return wall_at_zero_ns_ + frame_start_ns;
 }
 
+int64_t FramePacer::FrameDueAt(int64_t wall_ns) const {
+  const int64_t emulated_ns = wall_ns - wall_at_zero_ns_;
+  if (!started_ || emulated_ns <= 0) return 0;
+  const int64_t frame = FrameAt(emulated_ns);
+  return FrameStartNs(frame) < emulated_ns ? frame + 1 : frame;
+}
+
 bool FramePacer::Late(int64_t deadline_ns, int64_t wall_now_ns) {
   return wall_now_ns - deadline_ns > FrameStartNs(1);
 }

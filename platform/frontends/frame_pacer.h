@@ -1,7 +1,9 @@
 // Real time for the live front ends: when the wall clock reaches an emulated frame start.
 //
-// The run's emulated time 0 is tied to the wall clock at the first frame. Emulated time never
-// runs ahead: a front end holds each frame until its wall-clock moment. When the host falls far
+// The run's emulated time 0 is tied to the wall clock at the first frame. Emulated time does not
+// run ahead: a front end holds each frame until its wall-clock moment, except that a key the
+// program waits for starts the frame it arrived in at once (less than a frame early), so that
+// its answer is on the screen without waiting for the frame's moment. When the host falls far
 // behind (the process was stopped, the machine was swamped), the tie is moved instead of racing
 // through the missed frames, so time on the emulated PC never jumps at a person.
 #pragma once
@@ -28,6 +30,10 @@ class FramePacer {
   // The wall-clock moment at which the frame starting at emulated frame_start_ns is due, given
   // the wall clock now.
   int64_t DeadlineNs(int64_t frame_start_ns, int64_t wall_now_ns);
+
+  // The first frame due at or after wall_ns (0 before the clocks are tied): the frame whose wait
+  // a moment falls in.
+  int64_t FrameDueAt(int64_t wall_ns) const;
 
   // Whether a deadline has passed by more than a frame: presenting then only delays catching up.
   static bool Late(int64_t deadline_ns, int64_t wall_now_ns);

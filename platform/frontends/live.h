@@ -25,14 +25,36 @@ struct LiveOptions {
 
 // What a live front end has done so far, for measurements.
 struct LiveStats {
-  int64_t frames = 0;     // OnFrame calls
+  int64_t frames = 0;     // frames passed
   int64_t presented = 0;  // frames whose picture was drawn anew
+  int64_t wakes = 0;      // times the front end woke from a sleep
+  // From a key reaching the keyboard to the next picture drawn (the one that answers it): how
+  // many, and the sum and worst of those times on the wall clock.
+  int64_t keys_answered = 0;
+  int64_t key_to_picture_total_ns = 0;
+  int64_t key_to_picture_worst_ns = 0;
+  int64_t key_waiting_since_ns = -1;  // the first key not yet answered by a picture; -1: none
+
+  void NoteKey(int64_t wall_ns) {
+    if (key_waiting_since_ns < 0) key_waiting_since_ns = wall_ns;
+  }
+  void NotePicture(int64_t wall_ns) {
+    ++presented;
+    if (key_waiting_since_ns < 0) return;
+    const int64_t latency_ns = wall_ns - key_waiting_since_ns;
+    ++keys_answered;
+    key_to_picture_total_ns += latency_ns;
+    key_to_picture_worst_ns =
+        latency_ns > key_to_picture_worst_ns ? latency_ns : key_to_picture_worst_ns;
+    key_waiting_since_ns = -1;
+  }
 };
 
 class LiveFrontEnd : public FrontEnd {
  public:
   bool real_time() const override { return true; }
   bool live_keyboard() const override { return true; }
+  bool passes_frames() const override { return true; }
   virtual LiveStats stats() const = 0;
 };
 

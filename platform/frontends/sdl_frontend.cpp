@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -64,6 +65,21 @@ std::string WhatWasTried() {
                                             ? driver
                                             : (Set("WAYLAND_DISPLAY") ? "wayland or x11" : "x11"));
   return tried;
+}
+
+// Moves the picture's rows up by `lines` (down when negative), as a smooth scroll moves them; the
+// rows that come in are left for the composer.
+void ScrollPicture(RgbaImage& image, int lines) {
+  const int height = image.height;
+  if (lines == 0 || lines >= height || -lines >= height) return;
+  const size_t row_bytes = static_cast<size_t>(image.width) * 4;
+  const size_t moved = static_cast<size_t>(height - std::abs(lines)) * row_bytes;
+  uint8_t* pixels = image.pixels.data();
+  if (lines > 0) {
+    std::memmove(pixels, pixels + static_cast<size_t>(lines) * row_bytes, moved);
+  } else {
+    std::memmove(pixels + static_cast<size_t>(-lines) * row_bytes, pixels, moved);
+  }
 }
 
 // Starts SDL's video on the window system that is there, and on nothing else: left to itself SDL
@@ -209,6 +225,8 @@ class SdlFrontEnd final : public LiveFrontEnd {
 
   bool Start(std::string& error);
   void OnFrame(Machine& machine, int64_t frame_start_ns) override;
+  int64_t PassFrames(Machine& machine, int64_t first_frame, int64_t last_frame,
+                     bool key_ends_wait) override;
   void OnProgramEnd(Machine& machine, int status) override;
   LiveStats stats() const override { return stats_; }
 
@@ -226,12 +244,22 @@ class SdlFrontEnd final : public LiveFrontEnd {
   void Type(Machine& machine, KeyStroke key);
   // Text from the clipboard or the primary selection, typed as the BIOS buffer empties.
   void Paste(char* text);
+  // Handles one event during the run, noting when it put a key into the keyboard.
+  void HandleInRun(const SDL_Event& event, Machine& machine);
+  // Types what waits of a paste, as far as the BIOS buffer has room, noting a key put in.
+  void FeedPaste(Machine& machine);
   // Handles events until the wall clock reaches deadline_ns, sleeping in between. Returns early
-  // (true) only after the run, on a key or close.
-  bool WaitUntil(Machine& machine, int64_t deadline_ns, bool running);
-  void Present(const Machine& machine, int64_t frame);
-  // Brings picture rows [top, bottom) to the window; the whole window after a resize.
-  void Draw(int top, int bottom);
+  // (true) after the run on a key or close, and during it when stop_on_key and a key arrived.
+  bool WaitUntil(Machine& machine, int64_t deadline_ns, bool running, bool stop_on_key = false);
+  // Shows the picture of frame `frame` (see ShowFrame) unless the host is too far behind.
+  void PresentFrame(const Machine& machine, int64_t frame);
+  // The one place where the window's picture is made: the picture of the frame that starts at
+  // emulated time FrameStartNs(frame) is brought up to date in shown_image_ (only the lines that
+  // changed are composed) and the lines that changed are brought to the window.
+  void ShowFrame(const Machine& machine, int64_t frame);
+  // Brings the picture's lines in runs to the window, or, when the picture moved by `scrolled`
+  // lines, all of its rows; the whole window after a resize.
+  void Draw(const std::vector<LineRun>& runs, int scrolled = 0);
   void FitWindowTo(int picture_width, int picture_height);
   void SaveScreenshot(const Machine& machine);
   void StartAudio();
@@ -247,12 +275,12 @@ class SdlFrontEnd final : public LiveFrontEnd {
 
   FramePacer pacer_;
   LiveStats stats_;
-  std::vector<uint8_t> shown_state_;  // what the picture texture holds
-  std::vector<uint8_t> state_;
+  DisplayTracker tracker_;  // what shown_image_ was composed from
   bool picture_valid_ = false;
   bool window_stale_ = true;  // exposed or resized: every pixel of the window is drawn again
-  RgbaImage image_;
-  RgbaImage shown_image_;  // the picture the window shows
+  bool key_arrived_ = false;  // a key reached the keyboard in the current PassFrames
+  RgbaImage shown_image_;     // the picture the window shows
+  std::vector<SDL_Rect> changed_rects_;
   // The last key went to the program as a key: the text SDL makes of it is not typed again.
   bool swallow_text_ = false;
 };
@@ -337,32 +365,89 @@ void SdlFrontEnd::OpenAudioDevice() {
 }
 
 void SdlFrontEnd::OnFrame(Machine& machine, int64_t frame_start_ns) {
-  ++stats_.frames;
-  const int64_t now_ns = WallNowNs();
-  const int64_t deadline_ns = pacer_.DeadlineNs(frame_start_ns, now_ns);
-  SDL_Event event;
-  while (SDL_PollEvent(&event) != 0) Handle(event, machine, true);
-  paste_.Feed(machine.keyboard());
-  // Far behind, drawing would only delay catching up.
-  if (pacer_.ShouldPresent(deadline_ns, now_ns)) Present(machine, machine.frame());
-  if (options_.recorder != nullptr) {
-    options_.recorder->Frame(machine.vga(), machine.frame(), deadline_ns);  // --record
-  }
-  WaitUntil(machine, deadline_ns, true);
+  const int64_t frame = FrameAt(frame_start_ns);
+  PassFrames(machine, frame, frame, false);
 }
 
-bool SdlFrontEnd::WaitUntil(Machine& machine, int64_t deadline_ns, bool running) {
+// Sleeps from one picture change to the next: a still screen wakes the host only for the blink
+// and cursor phases it shows, a key, or a window event.
+int64_t SdlFrontEnd::PassFrames(Machine& machine, int64_t first_frame, int64_t last_frame,
+                                bool key_ends_wait) {
+  key_arrived_ = false;
+  FeedPaste(machine);
+  PresentFrame(machine, first_frame);
+  if (key_ends_wait && key_arrived_) {
+    stats_.frames += 1;
+    return first_frame;
+  }
+  int64_t frame = first_frame;
   while (true) {
+    // The picture of `frame` stands until the next phase change; the frame before it ends then.
+    const std::optional<int64_t> change = tracker_.NextPhaseChange(frame);
+    const int64_t next = change && *change <= last_frame ? *change : last_frame + 1;
+    const int64_t wake_ns = pacer_.DeadlineNs(FrameStartNs(next - 1), WallNowNs());
+    if (WaitUntil(machine, wake_ns, true, key_ends_wait)) {
+      stats_.frames += 1;
+      return std::clamp(pacer_.FrameDueAt(WallNowNs()), frame, last_frame);
+    }
+    if (next > last_frame) {
+      stats_.frames += last_frame - first_frame + 1;
+      return last_frame;
+    }
+    frame = next;
+    PresentFrame(machine, frame);
+  }
+}
+
+void SdlFrontEnd::PresentFrame(const Machine& machine, int64_t frame) {
+  const int64_t now_ns = WallNowNs();
+  const int64_t deadline_ns = pacer_.DeadlineNs(FrameStartNs(frame), now_ns);
+  // --record: every picture that changes passes here, with the moment it is due.
+  if (options_.recorder != nullptr) options_.recorder->Frame(machine.vga(), frame, deadline_ns);
+  // Far behind, drawing would only delay catching up.
+  if (pacer_.ShouldPresent(deadline_ns, now_ns)) ShowFrame(machine, frame);
+}
+
+void SdlFrontEnd::FeedPaste(Machine& machine) {
+  const int keys_before = machine.keyboard().size();
+  paste_.Feed(machine.keyboard());
+  if (machine.keyboard().size() > keys_before) key_arrived_ = true;
+}
+
+void SdlFrontEnd::HandleInRun(const SDL_Event& event, Machine& machine) {
+  const int keys_before = machine.keyboard().size();
+  Handle(event, machine, true);
+  paste_.Feed(machine.keyboard());  // a paste just made starts at once
+  if (machine.keyboard().size() > keys_before) {
+    key_arrived_ = true;
+    stats_.NoteKey(WallNowNs());
+  }
+}
+
+bool SdlFrontEnd::WaitUntil(Machine& machine, int64_t deadline_ns, bool running, bool stop_on_key) {
+  constexpr int kLongestWaitMs = 1000;
+  bool looked = false;  // events are looked at at least once, even when already late
+  while (true) {
+    if (window_stale_ && picture_valid_) Draw({});  // exposed or resized while nothing changed
     const int64_t left_ns = deadline_ns - WallNowNs();
-    if (left_ns <= 0) return false;
+    if (left_ns <= 0 && looked) return false;
+    looked = true;
     // SDL waits in whole milliseconds: rounding up returns less than a millisecond late, which
     // the pacer's fixed deadlines absorb, and saves a second wake-up per frame.
-    const auto timeout_ms = static_cast<int>((left_ns + kNsPerMs - 1) / kNsPerMs);
+    const auto timeout_ms = static_cast<int>(
+        std::clamp<int64_t>((left_ns + kNsPerMs - 1) / kNsPerMs, 0, kLongestWaitMs));
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, timeout_ms) == 0) continue;
+    const int got = SDL_WaitEventTimeout(&event, timeout_ms);
+    ++stats_.wakes;
+    if (got == 0) continue;
     do {
-      if (Handle(event, machine, running) != Meaning::kNothing && !running) return true;
+      if (!running) {
+        if (Handle(event, machine, false) != Meaning::kNothing) return true;
+        continue;
+      }
+      HandleInRun(event, machine);
     } while (SDL_PollEvent(&event) != 0);
+    if (stop_on_key && key_arrived_) return true;
   }
 }
 
@@ -480,39 +565,27 @@ void SdlFrontEnd::Type(Machine& machine, KeyStroke key) {
   beep_->Start();
 }
 
-void SdlFrontEnd::Present(const Machine& machine, int64_t frame) {
-  CaptureDisplayState(machine.vga(), frame, state_);
-  int top = 0;
-  int bottom = 0;
-  if (!picture_valid_ || state_ != shown_state_) {
-    ComposeDisplay(machine.vga(), frame, image_);
-    if (image_.width != shown_image_.width || image_.height != shown_image_.height) {
+void SdlFrontEnd::ShowFrame(const Machine& machine, int64_t frame) {
+  const Vga& vga = machine.vga();
+  const std::vector<LineRun>& runs = tracker_.Take(vga, frame);
+  if (runs.empty() && !window_stale_) return;
+  if (tracker_.whole()) {
+    const int width = PictureWidth(vga);
+    const int height = PictureHeight(vga);
+    if (width != shown_image_.width || height != shown_image_.height) {
       window_stale_ = true;  // another mode: the picture's place in the window changes
       // A graphics picture is shown pixel for pixel; text keeps the window the person has.
-      if (!machine.vga().text_mode()) FitWindowTo(image_.width, image_.height);
+      if (!vga.text_mode()) FitWindowTo(width, height);
     }
-    // Only the rows that changed travel to the window.
-    const size_t row_bytes = static_cast<size_t>(image_.width) * 4;
-    bottom = image_.height;
-    if (picture_valid_ && shown_image_.pixels.size() == image_.pixels.size()) {
-      auto row_differs = [&](int y) {
-        const size_t at = static_cast<size_t>(y) * row_bytes;
-        return std::memcmp(&image_.pixels[at], &shown_image_.pixels[at], row_bytes) != 0;
-      };
-      while (top < bottom && !row_differs(top)) ++top;
-      while (bottom > top && !row_differs(bottom - 1)) --bottom;
-    }
-    std::swap(shown_image_, image_);
-    shown_state_.swap(state_);
-    picture_valid_ = true;
   }
-  if (window_stale_) {
-    top = 0;
-    bottom = shown_image_.height;
-  }
-  if (top >= bottom) return;
-  Draw(top, bottom);
-  ++stats_.presented;
+  // A smooth scroll moves what is composed and scaled already; only the lines that come in are
+  // made anew (the window's rows all change, but from kept rows).
+  const int scrolled = tracker_.scrolled_lines();
+  if (scrolled != 0) ScrollPicture(shown_image_, scrolled);
+  for (const LineRun& run : runs) ComposeDisplayLines(vga, frame, shown_image_, run.first, run.end);
+  picture_valid_ = true;
+  Draw(runs, scrolled);
+  stats_.NotePicture(WallNowNs());
 }
 
 // A graphics picture bigger than the window can show pixel for pixel (800x600 in a small window)
@@ -531,7 +604,7 @@ void SdlFrontEnd::FitWindowTo(int picture_width, int picture_height) {
   }
 }
 
-void SdlFrontEnd::Draw(int top, int bottom) {
+void SdlFrontEnd::Draw(const std::vector<LineRun>& runs, int scrolled) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);  // a new one after a resize
   if (surface == nullptr || surface->format->BytesPerPixel != 4) return;
   const SDL_PixelFormat& format = *surface->format;
@@ -539,23 +612,38 @@ void SdlFrontEnd::Draw(int top, int bottom) {
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
   auto* pixels = static_cast<uint32_t*>(surface->pixels);
   const int pitch_pixels = surface->pitch / 4;
-  if (window_stale_) {
+  const bool whole = window_stale_;
+  if (whole) {
     const PictureLayout layout = LayoutPicture(surface->w, surface->h, shown_image_.width,
                                                shown_image_.height, options_.square_pixels);
     scaler_.SetLayout(layout, shown_image_.width, shown_image_.height);
     for (int y = 0; y < surface->h; ++y) {
       std::fill_n(pixels + static_cast<ptrdiff_t>(y) * pitch_pixels, surface->w, format.Amask);
     }
+    scaler_.Scale(shown_image_, 0, shown_image_.height, pixels, pitch_pixels, pixel_layout);
   }
-  const PictureScaler::Rows rows =
-      scaler_.Scale(shown_image_, top, bottom, pixels, pitch_pixels, pixel_layout);
+  std::vector<SDL_Rect>& changed = changed_rects_;
+  changed.clear();
+  if (!whole && scrolled != 0) {
+    scaler_.Scroll(scrolled);
+    for (const LineRun& run : runs) scaler_.Forget(run.first, run.end);
+    const PictureScaler::Rows rows =
+        scaler_.Redraw(shown_image_, pixels, pitch_pixels, pixel_layout);
+    if (rows.first < rows.last)
+      changed.push_back({0, rows.first, surface->w, rows.last - rows.first});
+  }
+  for (const LineRun& run : whole || scrolled != 0 ? std::vector<LineRun>{} : runs) {
+    const PictureScaler::Rows rows =
+        scaler_.Scale(shown_image_, run.first, run.end, pixels, pitch_pixels, pixel_layout);
+    if (rows.first < rows.last)
+      changed.push_back({0, rows.first, surface->w, rows.last - rows.first});
+  }
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  if (window_stale_) {
+  if (whole) {
     SDL_UpdateWindowSurface(window_);
     window_stale_ = false;
-  } else if (rows.first < rows.last) {
-    const SDL_Rect changed = {0, rows.first, surface->w, rows.last - rows.first};
-    SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
+  } else if (!changed.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, changed.data(), static_cast<int>(changed.size()));
   }
 }
 
@@ -590,12 +678,15 @@ void SdlFrontEnd::OnProgramEnd(Machine& machine, int status) {
   SDL_SetWindowTitle(window_, title.c_str());
   const int64_t end_frame = machine.frame();
   const int64_t start_ns = WallNowNs();
+  int64_t frame = end_frame;
   while (true) {
-    const int64_t frame = end_frame + FrameAt(WallNowNs() - start_ns);
-    Present(machine, frame);
-    // Nothing changes before the cursor's or the characters' blink phase does.
-    const int64_t next_frame = (frame / 8 + 1) * 8;
-    if (WaitUntil(machine, start_ns + FrameStartNs(next_frame - end_frame), false)) return;
+    ShowFrame(machine, frame);
+    // Nothing changes before the cursor's or the characters' blink phase does, if either shows.
+    const std::optional<int64_t> change = tracker_.NextPhaseChange(frame);
+    const int64_t wake_ns =
+        change ? start_ns + FrameStartNs(*change - end_frame) : std::numeric_limits<int64_t>::max();
+    if (WaitUntil(machine, wake_ns, false)) return;
+    frame = end_frame + FrameAt(WallNowNs() - start_ns);
   }
 }
 

@@ -14,9 +14,12 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <vector>
 
+#include "platform/frame_clock.h"
+#include "platform/frontends/display_state.h"
 #include "platform/frontends/frame_pacer.h"
 #include "platform/frontends/live.h"
 #include "platform/frontends/paste.h"
@@ -125,12 +128,20 @@ class TtyFrontEnd final : public LiveFrontEnd {
 
   bool Start(std::string& error);
   void OnFrame(Machine& machine, int64_t frame_start_ns) override;
+  int64_t PassFrames(Machine& machine, int64_t first_frame, int64_t last_frame,
+                     bool key_ends_wait) override;
   void OnProgramEnd(Machine& machine, int status) override;
   LiveStats stats() const override { return stats_; }
 
  private:
-  void Present(const Machine& machine);
-  void WaitUntil(Machine& machine, int64_t deadline_ns);
+  // Shows the picture of frame `frame` (see ShowFrame) unless the host is too far behind.
+  void PresentFrame(const Machine& machine, int64_t frame);
+  // The one place where the terminal's picture is made: the page (or a graphics mode's picture)
+  // of the frame that starts at emulated time FrameStartNs(frame), written as far as it changed.
+  void ShowFrame(const Machine& machine, int64_t frame);
+  // Takes input until the wall clock reaches deadline_ns, sleeping in between. Returns early
+  // (true) when stop_on_key and a key reached the keyboard.
+  bool WaitUntil(Machine& machine, int64_t deadline_ns, bool stop_on_key = false);
   void Deliver(Machine& machine);
   // While the terminal is smaller than the page: shows why and holds the PC (its clock stands,
   // keys typed meanwhile are dropped), until it is large enough or the run is ended.
@@ -153,7 +164,9 @@ class TtyFrontEnd final : public LiveFrontEnd {
   TtyPictureRenderer picture_renderer_;
   PasteFeeder paste_;
   int64_t last_bell_ns_ = 0;
+  DisplayTracker tracker_{false};  // what the terminal shows was made from; its own cursor blinks
   bool showing_text_ = true;
+  bool key_arrived_ = false;  // a key reached the keyboard in the current PassFrames
   std::vector<TtyInputEvent> events_;
   LiveStats stats_;
   int columns_ = 0;
@@ -271,25 +284,64 @@ void TtyFrontEnd::UpdateSize() {
   WriteAll(STDOUT_FILENO, "\x1b[0m\x1b[2J");
   renderer_.Invalidate();
   picture_renderer_.Invalidate();
+  tracker_.Invalidate();
   message_shown_ = false;
 }
 
 void TtyFrontEnd::OnFrame(Machine& machine, int64_t frame_start_ns) {
-  ++stats_.frames;
-  CheckSignals(machine);
-  WaitWhileTooSmall(machine);
-  paste_.Feed(machine.keyboard());
-  const int64_t now_ns = WallNowNs();
-  const int64_t deadline_ns = pacer_.DeadlineNs(frame_start_ns, now_ns);
-  if (pacer_.ShouldPresent(deadline_ns, now_ns)) Present(machine);
-  if (options_.recorder != nullptr) {
-    options_.recorder->Frame(machine.vga(), machine.frame(), deadline_ns);  // --record
-  }
-  WaitUntil(machine, deadline_ns);
+  const int64_t frame = FrameAt(frame_start_ns);
+  PassFrames(machine, frame, frame, false);
 }
 
-void TtyFrontEnd::Present(const Machine& machine) {
-  if (!BigEnough(columns_, rows_)) return;
+// Sleeps from one change of the page to the next: a still page wakes the host only for a blink
+// phase it shows, a key, a signal or a change of the terminal's size.
+int64_t TtyFrontEnd::PassFrames(Machine& machine, int64_t first_frame, int64_t last_frame,
+                                bool key_ends_wait) {
+  key_arrived_ = false;
+  CheckSignals(machine);
+  WaitWhileTooSmall(machine);
+  const int keys_before = machine.keyboard().size();
+  paste_.Feed(machine.keyboard());
+  if (machine.keyboard().size() > keys_before) key_arrived_ = true;
+  PresentFrame(machine, first_frame);
+  if (key_ends_wait && key_arrived_) {
+    stats_.frames += 1;
+    return first_frame;
+  }
+  int64_t frame = first_frame;
+  while (true) {
+    WaitWhileTooSmall(machine);
+    // The page of `frame` stands until the next phase change; the frame before it ends then.
+    const std::optional<int64_t> change = tracker_.NextPhaseChange(frame);
+    const int64_t next = change && *change <= last_frame ? *change : last_frame + 1;
+    const int64_t wake_ns = pacer_.DeadlineNs(FrameStartNs(next - 1), WallNowNs());
+    if (WaitUntil(machine, wake_ns, key_ends_wait)) {
+      stats_.frames += 1;
+      return std::clamp(pacer_.FrameDueAt(WallNowNs()), frame, last_frame);
+    }
+    if (next > last_frame) {
+      stats_.frames += last_frame - first_frame + 1;
+      return last_frame;
+    }
+    frame = next;
+    PresentFrame(machine, frame);
+  }
+}
+
+void TtyFrontEnd::PresentFrame(const Machine& machine, int64_t frame) {
+  const int64_t now_ns = WallNowNs();
+  const int64_t deadline_ns = pacer_.DeadlineNs(FrameStartNs(frame), now_ns);
+  // --record: every picture that changes passes here, with the moment it is due.
+  if (options_.recorder != nullptr) options_.recorder->Frame(machine.vga(), frame, deadline_ns);
+  // Far behind, drawing would only delay catching up.
+  if (pacer_.ShouldPresent(deadline_ns, now_ns)) ShowFrame(machine, frame);
+}
+
+void TtyFrontEnd::ShowFrame(const Machine& machine, int64_t frame) {
+  if (!BigEnough(columns_, rows_)) {
+    ShowTooSmall();
+    return;
+  }
   // A graphics mode is drawn as a picture of half blocks over the whole terminal.
   const bool text = machine.vga().text_mode();
   if (text != showing_text_) {
@@ -297,17 +349,24 @@ void TtyFrontEnd::Present(const Machine& machine) {
     WriteAll(STDOUT_FILENO, "\x1b[0m\x1b[2J");
     renderer_.Invalidate();
     picture_renderer_.Invalidate();
+    tracker_.Invalidate();
   }
+  // Nothing the page is made from changed: it is not made again.
+  if (tracker_.Take(machine.vga(), frame).empty()) return;
   const std::string bytes =
-      text ? renderer_.Render(PageOfDisplay(machine.vga(), machine.frame()), columns_, rows_)
+      text ? renderer_.Render(PageOfDisplay(machine.vga(), frame), columns_, rows_)
            : picture_renderer_.Render(PictureOfDisplay(machine.vga(), columns_, rows_));
   if (bytes.empty()) return;
   WriteAll(STDOUT_FILENO, bytes);
-  ++stats_.presented;
+  stats_.NotePicture(WallNowNs());
 }
 
 void TtyFrontEnd::Deliver(Machine& machine) {
+  const int keys_before = machine.keyboard().size();
+  // While the terminal is too small nobody sees what a key would act on: only the exit counts.
+  const bool seen = BigEnough(columns_, rows_);
   for (const TtyInputEvent& event : events_) {
+    if (!seen && event.kind != TtyInputEvent::Kind::kEmergencyExit) continue;
     switch (event.kind) {
       case TtyInputEvent::Kind::kEmergencyExit:
         events_.clear();
@@ -323,6 +382,10 @@ void TtyFrontEnd::Deliver(Machine& machine) {
   }
   events_.clear();
   paste_.Feed(machine.keyboard());
+  if (machine.keyboard().size() > keys_before) {
+    key_arrived_ = true;
+    stats_.NoteKey(WallNowNs());
+  }
 }
 
 void TtyFrontEnd::Bell() {
@@ -389,18 +452,21 @@ void TtyFrontEnd::ShowTooSmall() {
   WriteAll(STDOUT_FILENO, text);
 }
 
-void TtyFrontEnd::WaitUntil(Machine& machine, int64_t deadline_ns) {
+bool TtyFrontEnd::WaitUntil(Machine& machine, int64_t deadline_ns, bool stop_on_key) {
   while (true) {
     const int64_t now_ns = WallNowNs();
     parser_.Expire(now_ns, events_);
     Deliver(machine);
-    if (now_ns >= deadline_ns) return;
+    if (stop_on_key && key_arrived_) return true;
+    if (now_ns >= deadline_ns) return false;
     const int64_t wake_ns = std::min(deadline_ns, parser_.deadline_ns().value_or(deadline_ns));
     const int64_t wait_ns = std::max<int64_t>(wake_ns - now_ns, 0);
     const timespec timeout = {static_cast<time_t>(wait_ns / 1'000'000'000),
                               static_cast<long>(wait_ns % 1'000'000'000)};
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wake_pipe[0], POLLIN, 0}};
-    if (ppoll(fds, 2, &timeout, nullptr) <= 0) continue;  // the time has come, or a signal
+    const int ready = ppoll(fds, 2, &timeout, nullptr);
+    ++stats_.wakes;
+    if (ready <= 0) continue;  // the time has come, or a signal
     if (fds[1].revents != 0) {
       char drain[64];
       while (read(wake_pipe[0], drain, sizeof drain) > 0) {
