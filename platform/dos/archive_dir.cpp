@@ -215,8 +215,9 @@ class ArchiveDir::Reader {
     return ARCHIVE_FATAL;
   }
 
-  // The current entry's data, whole, or null when it cannot be read or exceeds the bound.
-  // budget counts down what the pass may still unpack.
+  // The current entry's data, whole, or null when it cannot be read or exceeds the bound (read
+  // through to its end then, so that the library never unpacks uncounted what follows). budget
+  // counts down what the pass may still unpack.
   std::shared_ptr<std::vector<uint8_t>> ReadData(uint64_t& budget, uint64_t size_hint) {
     auto data = std::make_shared<std::vector<uint8_t>>();
     data->reserve(static_cast<size_t>(std::min(size_hint, kMaxArchiveEntryBytes)));
@@ -226,11 +227,16 @@ class ArchiveDir::Reader {
       if (got < 0) return nullptr;
       if (got == 0) return data;
       const auto count = static_cast<uint64_t>(got);
-      if (count > budget || data->size() + count > kMaxArchiveEntryBytes) {
-        budget -= std::min(budget, count);
+      if (count > budget) {
+        budget = 0;
         return nullptr;
       }
       budget -= count;
+      if (data->size() + count > kMaxArchiveEntryBytes) {
+        data.reset();
+        ReadThrough(budget);
+        return nullptr;
+      }
       data->insert(data->end(), block, block + count);
     }
   }
@@ -383,7 +389,7 @@ bool ArchiveDir::ReadListing() {
   Reader reader(kind_, *bytes_);
   if (!reader.open()) return kind_ == ArchiveKind::kZip && IsEmptyZip(*bytes_);
   ++stats_.listing_passes;
-  const bool unpack = ReadsFromStart();
+  bool unpack = ReadsFromStart();
   if (unpack) ++stats_.unpack_passes;
   uint64_t budget = kMaxArchivePassBytes;
   for (int ordinal = 0;; ++ordinal) {
@@ -419,6 +425,11 @@ bool ArchiveDir::ReadListing() {
     Node* node = NodeOfOrdinal(ordinal);
     if (node == nullptr || !node->readable) {
       if (!reader.ReadThrough(budget)) MarkUnreachable(ordinal + 1);
+      continue;
+    }
+    if (node->size_known && stats_.cached_bytes + node->size > kArchiveCacheBytes) {
+      // The rest would not be kept: it is unpacked when it is opened, not now.
+      unpack = false;
       continue;
     }
     const uint64_t before = budget;

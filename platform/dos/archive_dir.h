@@ -12,10 +12,11 @@
 //
 // Opening a file unpacks it whole into memory. An entry over 32 MB unpacked, an encrypted one, one
 // packed by a method libarchive lacks and one the archive breaks off before stays listed and fails
-// to open with "access denied". Unpacked entries are kept for reuse within 32 MB. Archives read
+// to open with "access denied". Unpacked entries are kept for reuse within 24 MB. Archives read
 // from the start to reach an entry (7z, RAR, RAR5, compressed tar: solid or not, skipping means
-// unpacking) are unpacked in one pass when listed, keeping what fits, so that opening every file
-// of a pack that fits costs no further pass. One pass unpacks at most 256 MB and a listing holds
+// unpacking) are unpacked in one pass when listed, as far as what is unpacked can be kept, so
+// that opening every file of a pack that fits costs no further pass; an entry beyond that is
+// reached by a pass that keeps what follows it. One pass unpacks at most 256 MB and a listing holds
 // at most 16384 entries; what lies beyond is not read.
 #pragma once
 
@@ -50,9 +51,10 @@ enum class ArchiveKind : uint8_t {
 
 // The bytes at the start of a file that ArchiveKindOfHead looks at.
 inline constexpr size_t kArchiveHeadBytes = 512;
-// The largest entry opened, and the most unpacked data kept for reuse.
+// The largest entry opened, and the most unpacked data kept for reuse: less than 32 MB, so that
+// the data kept, an entry being unpacked and the library's own buffers stay within 32 MB.
 inline constexpr uint64_t kMaxArchiveEntryBytes = 32u << 20;
-inline constexpr uint64_t kArchiveCacheBytes = 32u << 20;
+inline constexpr uint64_t kArchiveCacheBytes = 24u << 20;
 // The most entries (folders included) a listing holds.
 inline constexpr size_t kMaxArchiveEntries = 16384;
 // The most data one pass through an archive unpacks, kept or not.
