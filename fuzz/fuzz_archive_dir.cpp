@@ -1,13 +1,16 @@
 // The archive backend on any bytes: listed as a folder, every folder walked and every file opened
-// and read whole. Random bytes rarely carry an archive's magic, so the first byte picks one to put
-// in front of the rest (or none), and every format's reader gets its share. The first call lists
+// and read whole. Bytes that start like an archive are read as they are; other bytes rarely carry
+// an archive's magic, so their first byte picks one to put in front of the rest (or none), and
+// every format's reader gets its share. The first call lists
 // a tar made here and reads its file back, so that a run shows the target reaches libarchive.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -100,12 +103,27 @@ void CheckProbe() {
   std::printf("archive_dir read its probe through libarchive\n");
 }
 
+void ListAndWalk(std::vector<uint8_t> bytes) {
+  auto dir = pc::ArchiveDir::OpenBuffer(std::move(bytes));
+  if (dir == nullptr) return;
+  static int listed = 0;
+  if (++listed == 1) std::atexit([] { std::printf("%d inputs listed as archives\n", listed); });
+  pc::BackendPath path;
+  Walk(*dir, path);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool probed = (CheckProbe(), true);
   (void)probed;
   if (size == 0) return 0;
+  // An archive as it is (a seed, or an input that found a magic of its own) is read unchanged.
+  if (pc::ArchiveKindOfHead(std::span<const uint8_t>(
+          data, std::min(size, pc::kArchiveHeadBytes))) != pc::ArchiveKind::kNone) {
+    ListAndWalk(std::vector<uint8_t>(data, data + size));
+    return 0;
+  }
   const std::string_view magic = kMagic[data[0] % (kKinds + 1) % kKinds];
   std::vector<uint8_t> bytes(magic.begin(), magic.end());
   bytes.insert(bytes.end(), data + 1, data + size);
@@ -114,11 +132,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (bytes.size() < 512) bytes.resize(512);
     std::memcpy(&bytes[257], "ustar", 5);
   }
-  auto dir = pc::ArchiveDir::OpenBuffer(std::move(bytes));
-  if (dir == nullptr) return 0;
-  static int listed = 0;
-  if (++listed == 1) std::atexit([] { std::printf("%d inputs listed as archives\n", listed); });
-  pc::BackendPath path;
-  Walk(*dir, path);
+  ListAndWalk(std::move(bytes));
   return 0;
 }

@@ -597,22 +597,33 @@ std::shared_ptr<const std::vector<uint8_t>> ArchiveDir::Unpack(Node& node) {
 }
 
 std::shared_ptr<const std::vector<uint8_t>> ArchiveDir::ReadOne(Node& node) {
-  Reader reader(kind_, *bytes_);
-  if (!reader.open()) return nullptr;
+  // Files opened in the archive's order (as a listing's probes mostly come) go on from the
+  // last one read instead of walking the headers from the start each time.
+  if (cursor_ == nullptr || cursor_ordinal_ >= node.ordinal) {
+    cursor_ = std::make_unique<Reader>(kind_, *bytes_);
+    cursor_ordinal_ = -1;
+    if (!cursor_->open()) {
+      cursor_.reset();
+      return nullptr;
+    }
+  }
   archive_entry* entry = nullptr;
   bool failed = false;
-  for (int ordinal = 0; ordinal <= node.ordinal; ++ordinal) {
-    if (reader.Next(entry, failed) != ARCHIVE_OK) {
+  while (cursor_ordinal_ < node.ordinal) {
+    if (cursor_->Next(entry, failed) != ARCHIVE_OK) {
+      cursor_.reset();
       node.readable = false;
       return nullptr;
     }
+    ++cursor_ordinal_;
   }
   ++stats_.entry_reads;
   uint64_t budget = kMaxArchiveEntryBytes + 1;
   const uint64_t before = budget;
-  std::shared_ptr<const std::vector<uint8_t>> data = reader.ReadData(budget, node.size);
+  std::shared_ptr<const std::vector<uint8_t>> data = cursor_->ReadData(budget, node.size);
   stats_.unpacked_bytes += before - budget;
   if (data == nullptr) {
+    cursor_.reset();  // the library may not go on after a failed entry
     node.readable = false;
     return nullptr;
   }

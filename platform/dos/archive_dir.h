@@ -158,6 +158,8 @@ class ArchiveDir final : public DirBackend {
   std::map<int, size_t> file_of_ordinal_;
   int unreachable_from_ = -1;  // ordinals from here lie beyond a break or the pass bound
   std::map<int, Cached> cache_;
+  std::unique_ptr<Reader> cursor_;  // the reader of the last entry read one by one
+  int cursor_ordinal_ = -1;         // the last header it read
   uint64_t use_clock_ = 0;
   ArchiveStats stats_;
 };
