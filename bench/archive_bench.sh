@@ -7,6 +7,13 @@
 #  - peak memory browsing a 50 MB pack: into each of its five folders and back, every file's
 #    record probed, as a ZIP and as a solid 7z, against the folder.
 # Usage: bench/archive_bench.sh BUILD_DIR [RUNS=5]
+#
+# Medians of 11 runs on the 2-core development machine (shared, noisy), 2026-12-13, wall / peak:
+#   list256  ZIP 11 ms / 12.4 MiB        folder 12 ms / 11.7 MiB
+#   view50   ZIP 13 ms / 13.5 MiB        folder  7 ms / 11.7 MiB   (list + Enter on the 1 MB file)
+#   walk50   ZIP 32 ms / 19.4 MiB        folder 10 ms / 11.5 MiB
+#   walk50   solid 7z 1.13 s / 37.0 MiB  folder 11 ms / 11.6 MiB   (50 MB unpacked at the listing)
+# The lists probe the SAUCE records of the rows on screen, as the viewers do.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 runs=${2:-5}

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/dos.h"
+#include "platform/machine.h"
 #include "tests/machine_fixture.h"
 #include "tests/scratch_directory.h"
 
@@ -118,6 +120,17 @@ TEST_F(DosArchiveTest, AnArchiveIsAFolderEnteredAndLeftByName) {
   pc::dos::SearchRec rec;
   ASSERT_EQ(pc::dos::FindFirst("C:\\ZUL0397.ZIP\\ARCADE.ANS", 0, rec), 0);
   EXPECT_EQ(rec.time, ((1997u - 1980) << 9 | 3 << 5 | 24) << 16 | (14u << 11 | 1 << 5));
+}
+
+TEST_F(DosArchiveTest, AHostPathLeadsOnIntoAnArchiveByItsEntriesNames) {
+  scratch_.MakeDirectory("packs");
+  fs::copy_file(kExamplePack, scratch_.path() / "packs" / "march pack.zip");
+  BootIn();
+  pc::Dos& dos = pc::CurrentMachine().dos();
+  EXPECT_EQ(
+      dos.DosPathOfHost(scratch_.path() / "packs" / "march pack.zip" / "LOGOS" / "MIRAGE.ANS"),
+      "C:\\PACKS\\MARCHP~1.ZIP\\LOGOS\\MIRAGE.ANS");
+  EXPECT_EQ(dos.ChangeDirectory("C:\\PACKS\\MARCHP~1.ZIP\\LOGOS"), 0);
 }
 
 TEST_F(DosArchiveTest, EntriesReadAsTheUnpackedFilesDo) {
