@@ -133,15 +133,20 @@ Dos::Dos(DosSetup setup) : setup_(std::move(setup)) {
     const DosDirEntry* found = nullptr;
     if (listing != nullptr) {
       for (const DosDirEntry& entry : *listing) {
-        if (entry.host_name == host_name && (entry.attr & dos::kDirectory) != 0 && !entry.archive) {
-          found = &entry;
-        }
+        if (entry.host_name == host_name && (entry.attr & dos::kDirectory) != 0) found = &entry;
       }
     }
     if (found == nullptr) break;
     location.dos_parts.push_back(found->dos_name);
-    location.host /= host_name;
-    location.host_parts.push_back(host_name);
+    // The launcher may start a program inside an archive ("pack.zip/SUB" below the root).
+    if (!location.archive.empty()) {
+      location.inner.push_back(host_name);
+    } else if (found->archive) {
+      location.archive = location.host / host_name;
+    } else {
+      location.host /= host_name;
+      location.host_parts.push_back(host_name);
+    }
   }
   current_parts_[best_drive] = location.dos_parts;
   while (CurrentDirectory().size() > kMaxDirectoryLength) current_parts_[best_drive].pop_back();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Both viewers browsing a pack kept zipped (examples/ZUL0397.ZIP), headless, beside the same pack
 # unpacked on disk: the same list with the same SAUCE titles, the same pictures, the F2 mask, ".."
-# back to the folder that holds the archive, and Del refused with nothing changed. Then hostile
+# back to the folder that holds the archive, Del refused with nothing changed, and host paths into
+# the archive on the command line. Then hostile
 # archives (names that lead elsewhere, a bomb, encrypted and unknown methods, 100 000 entries, a
 # truncated one, a file that only looks like one): each lists, each entry either shows or is
 # refused, every run ends normally, and nothing on the drive changes.
@@ -64,6 +65,16 @@ run "$artview" zip av-del "<Enter><Down><Down><Del><dump $work/del.txt><Esc><Esc
 grep -q "ARCADE.ANS" "$work/del.txt" || fail "ARCADE.ANS gone from the list after Del"
 [ "$(tree_sum "$work/zip")" = "$before" ] || fail "Del changed the drive"
 cmp -s "$repo/examples/ZUL0397.ZIP" "$work/zip/ZUL0397.ZIP" || fail "the ZIP changed"
+
+# Host paths on the command line: the archive is entered like a folder, and a file inside it is
+# shown under its DOS name, the program starting in the archive.
+run "$artview" zip av-hostdir "<dump $work/hostdir.txt><Esc>" "$work/zip/ZUL0397.ZIP"
+[ "$status" = 0 ] || fail "archive argument: exit status $status"
+cmp -s "$work/hostdir.txt" "$work/zip-list.txt" || fail "the archive as argument did not list it"
+run "$artview" zip av-hostfile "<dump $work/hostfile.txt><Esc>" "$work/zip/ZUL0397.ZIP/RAINDAY.ANS"
+[ "$status" = 0 ] || fail "archive file argument: exit status $status"
+grep -q "r a i n d a y" "$work/hostfile.txt" || fail "RAINDAY.ANS inside the ZIP was not shown"
+tail -1 "$work/av-hostfile.err" | grep -q 'in C:\\ZUL0397.ZIP$' || fail "did not start inside the ZIP"
 
 # ---- packview: its list of the pack and one view's canvas, the same as on disk.
 for where in zip dir; do
