@@ -1,5 +1,6 @@
 #include "platform/host_paths.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,8 +9,11 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
+#include <vector>
 
+#include "platform/dos/archive_dir.h"
 #include "platform/pc.h"
 
 namespace pc {
@@ -25,12 +29,21 @@ constexpr size_t kMaxDosDirectoryLength = 63;
 using Kind = HostArgument::Kind;
 
 // What a resolved host path leads to, for a viewer. This is the one place that decides it: an
-// archive entered as a folder will be told apart here too.
-enum class EntryKind { kFolder, kFile, kOther };
+// archive is a folder, as the DOS layer shows it.
+enum class EntryKind { kFolder, kFile, kArchive, kOther };
 
-EntryKind KindOfHostEntry(const struct stat& st) {
+bool IsArchiveFile(const std::string& real_path) {
+  const int fd = ::open(real_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool archive = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ArchiveDir::IsArchive(fd);
+  ::close(fd);
+  return archive;
+}
+
+EntryKind KindOfHostEntry(const std::string& real_path, const struct stat& st) {
   if (S_ISDIR(st.st_mode)) return EntryKind::kFolder;
-  if (S_ISREG(st.st_mode)) return EntryKind::kFile;
+  if (S_ISREG(st.st_mode)) return IsArchiveFile(real_path) ? EntryKind::kArchive : EntryKind::kFile;
   return EntryKind::kOther;
 }
 
@@ -98,17 +111,21 @@ size_t DepthOfDosPath(std::string_view dos_path) {
   return dos_path.size() > 3 ? depth : 0;
 }
 
-// Sets dos up to start in folder (a real path): on the deepest drive holding it, or on a drive of
-// its own where its DOS path would be too long or cannot be walked down to. False with why set
-// when it cannot be reached.
-bool StartIn(const std::string& folder, DosSetup& dos, char& mapped_drive, std::string& why) {
+// Sets dos up to start in folder (a real path, or a folder inside an archive: the archive's real
+// path and the folders within it): on the deepest drive holding it, or on a drive of its own
+// (for an archive, of the folder holding it) where its DOS path would be too long or cannot be
+// walked down to. False with why set when it cannot be reached.
+bool StartIn(const std::string& folder, const std::string& archive, DosSetup& dos,
+             char& mapped_drive, std::string& why) {
+  const std::string host_folder =
+      archive.empty() ? folder : fs::path(archive).parent_path().string();
   int drive = -1;
   std::string drive_root;
   for (int d = 0; d < 26; ++d) {
     if (dos.drive_roots[d].empty()) continue;
     const std::optional<std::string> root = RealPath(dos.drive_roots[d]);
     if (!root) continue;
-    if (Holds(*root, folder) && (drive < 0 || root->size() > drive_root.size())) {
+    if (Holds(*root, host_folder) && (drive < 0 || root->size() > drive_root.size())) {
       drive = d;
       drive_root = *root;
     }
@@ -117,7 +134,8 @@ bool StartIn(const std::string& folder, DosSetup& dos, char& mapped_drive, std::
     why = "lies outside every drive (--drive maps one)";
     return false;
   }
-  if (::access(folder.c_str(), R_OK | X_OK) != 0) {
+  if (::access(host_folder.c_str(), R_OK | X_OK) != 0 ||
+      (!archive.empty() && ::access(archive.c_str(), R_OK) != 0)) {
     why = std::strerror(errno);
     return false;
   }
@@ -132,7 +150,7 @@ bool StartIn(const std::string& folder, DosSetup& dos, char& mapped_drive, std::
   }
   for (int d = 2; d < 26; ++d) {
     if (!dos.drive_roots[d].empty()) continue;
-    dos.drive_roots[d] = folder;
+    dos.drive_roots[d] = host_folder;
     mapped_drive = static_cast<char>('A' + d);
     return true;
   }
@@ -171,7 +189,19 @@ HostArgument MapHostArgument(std::string_view argument, std::string_view home, D
   const bool mask = IsMask(last) && argument.find('/') != std::string_view::npos;
   const std::string target = mask ? path.substr(0, std::max<size_t>(slash, 1)) : path;
 
-  const std::optional<std::string> real = RealPath(target);
+  std::optional<std::string> real = RealPath(target);
+  // A path that leads on through a file ("pack.zip/SUB/FILE.ANS"): the names after it are an
+  // archive's entries, when that file is an archive.
+  std::vector<std::string> inner;
+  for (fs::path prefix = target; !real && errno == ENOTDIR;) {
+    const std::string name = prefix.filename().string();
+    if (name == "..") return result;
+    if (!name.empty() && name != ".") inner.insert(inner.begin(), name);
+    const fs::path parent = prefix.parent_path();
+    if (parent == prefix || parent.empty()) return result;
+    prefix = parent;
+    real = RealPath(prefix.string());
+  }
   if (!real) {
     // A name that does not exist is the program's to look for, as typed.
     if (errno == ENOENT || errno == ENOTDIR) return result;
@@ -179,24 +209,50 @@ HostArgument MapHostArgument(std::string_view argument, std::string_view home, D
   }
   struct stat st {};
   if (::stat(real->c_str(), &st) != 0) return Refuse(argument, std::strerror(errno));
-  const EntryKind entry = KindOfHostEntry(st);
+  EntryKind entry = KindOfHostEntry(*real, st);
+  if (!inner.empty() && entry != EntryKind::kArchive) return result;
+  std::string archive;
+  std::string file_name = fs::path(*real).filename().string();
+  std::string folder = *real;
+  if (entry == EntryKind::kArchive) {
+    // Into the archive by its entries' names: folders, and a file at the end.
+    archive = *real;
+    const int fd = ::open(real->c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    std::unique_ptr<ArchiveDir> dir = fd < 0 ? nullptr : ArchiveDir::OpenFile(fd, st.st_mtime);
+    if (dir == nullptr) return Refuse(argument, "the archive cannot be read");
+    entry = EntryKind::kFolder;
+    BackendPath within;
+    for (size_t i = 0; i < inner.size(); ++i) {
+      BackendEntry found;
+      if (dir->Stat(within, inner[i], found) != 0) return result;  // the program's to look for
+      if ((found.attr & dos::kDirectory) != 0) {
+        within.push_back(inner[i]);
+      } else if (i + 1 == inner.size()) {
+        entry = EntryKind::kFile;
+        file_name = inner[i];
+      } else {
+        return result;
+      }
+    }
+    for (const std::string& part : within) folder += "/" + part;
+  }
   if (entry == EntryKind::kOther || (mask && entry != EntryKind::kFolder)) {
     if (mask) return result;
     return Refuse(argument, "neither a file nor a folder");
   }
 
   const bool file = entry == EntryKind::kFile;
-  const std::string folder = file ? fs::path(*real).parent_path().string() : *real;
+  if (file && archive.empty()) folder = fs::path(*real).parent_path().string();
   // Tried on a copy: a refused argument leaves the drives as they were.
   DosSetup start = dos;
   std::string why;
-  if (!StartIn(folder, start, result.mapped_drive, why)) return Refuse(argument, why);
+  if (!StartIn(folder, archive, start, result.mapped_drive, why)) return Refuse(argument, why);
   result.host_directory = folder;
   if (mask) {
     result.kind = Kind::kMask;
     result.dos_argument = std::string(last);
   } else if (file) {
-    const std::optional<std::string> name = DosNameIn(start, fs::path(*real).filename().string());
+    const std::optional<std::string> name = DosNameIn(start, file_name);
     if (!name) return Refuse(argument, "its folder cannot be listed");
     result.kind = Kind::kFile;
     result.dos_argument = *name;

@@ -20,7 +20,8 @@ struct HostArgument {
   };
   Kind kind = Kind::kAsTyped;
   std::string dos_argument;    // kFile: the file's DOS name (CP437); kMask: the mask as typed
-  std::string host_directory;  // the real path of the folder the program starts in
+  std::string host_directory;  // the real path of the folder the program starts in (inside an
+                               // archive: the archive's real path and the folders within it)
   char mapped_drive = 0;       // a drive letter mapped to host_directory, or 0
   std::string error;           // kRefused
 };
@@ -31,7 +32,9 @@ struct HostArgument {
 // left it) from home. The folder must lie on a drive: the deepest drive whose root, as a real
 // path, holds the folder's real path. Where the folder's DOS path would pass DOS's 63 characters,
 // or a folder on the way cannot be read, the first free drive letter from C: is mapped to it.
-// Only stat and directory listings are used: nothing on the host is opened or changed.
+// An archive is a folder here as in the DOS layer: "pack.zip" starts in it, "pack.zip/SUB/X.ANS"
+// in its folder SUB with X.ANS's DOS name. Only stat, directory listings and reading (a file's
+// first bytes, an archive's index) are used: nothing on the host is changed.
 HostArgument MapHostArgument(std::string_view argument, std::string_view home, DosSetup& dos);
 
 }  // namespace pc

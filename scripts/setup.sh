@@ -10,6 +10,8 @@ packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
           libncurses-dev
           # --record writes animated GIFs with giflib; the tests read them back with it
           libgif-dev
+          # archives shown as folders (libarchive), and the archivers that make the test archives
+          libarchive-dev 7zip
           # the music kit: AdPlug's HSC replayer and OPL emulators
           libadplug-dev libbinio-dev
           # the sample art pack is drawn by a script (tools/make_pack.py), remade in the tests

@@ -124,4 +124,44 @@ TEST(HostPathsTest, ViewerArgumentsStartWhereTheyLeadOrStayAsTyped) {
   }
 }
 
+TEST(HostPathsTest, AnArchiveIsEnteredLikeAFolderAndItsFilesByTheirDosNames) {
+  const HostTree tree;
+  const fs::path pack = fs::path(ARTSCENE_SOURCE_DIR) / "examples" / "ZUL0397.ZIP";
+  fs::copy_file(pack, tree.root / "Art Packs" / "march pack.zip");
+  fs::copy_file(pack, tree.root / "pack" / "ZUL0397.ZIP");
+  struct Case {
+    std::string argument;
+    Kind kind;
+    std::string directory;
+    std::string dos_argument;
+  };
+  const Case cases[] = {
+      {"Art Packs/march pack.zip", Kind::kDirectory, "C:\\ARTPAC~1\\MARCHP~1.ZIP", ""},
+      {"~/march pack.zip/", Kind::kDirectory, "C:\\ARTPAC~1\\MARCHP~1.ZIP", ""},
+      {"Art Packs/march pack.zip/ARCADE.ANS", Kind::kFile, "C:\\ARTPAC~1\\MARCHP~1.ZIP",
+       "ARCADE.ANS"},
+      {"pack/ZUL0397.ZIP/LOGOS/MIRAGE.ANS", Kind::kFile, "D:\\ZUL0397.ZIP\\LOGOS", "MIRAGE.ANS"},
+      {"pack/ZUL0397.ZIP/./LOGOS", Kind::kDirectory, "D:\\ZUL0397.ZIP\\LOGOS", ""},
+      {"pack/ZUL0397.ZIP/*.ANS", Kind::kMask, "D:\\ZUL0397.ZIP", "*.ANS"},
+      // Names the archive does not hold, and paths through a file that is no archive: as typed.
+      {"pack/ZUL0397.ZIP/NONE.ANS", Kind::kAsTyped, "", ""},
+      {"pack/ZUL0397.ZIP/ARCADE.ANS/X", Kind::kAsTyped, "", ""},
+      {"pack/ZUL0397.ZIP/../NEON.ANS", Kind::kAsTyped, "", ""},
+      {"pack/NEON.ANS/X.ANS", Kind::kAsTyped, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.argument);
+    pc::DosSetup setup = tree.Setup();
+    const pc::HostArgument result =
+        pc::MapHostArgument(c.argument, (tree.root / "Art Packs").string(), setup);
+    EXPECT_EQ(result.kind, c.kind);
+    EXPECT_EQ(result.dos_argument, c.dos_argument);
+    if (c.kind == Kind::kAsTyped) {
+      EXPECT_EQ(setup.host_working_directory, tree.root.string());
+      continue;
+    }
+    EXPECT_EQ(pc::Dos(setup).CurrentDirectory(), c.directory);
+  }
+}
+
 }  // namespace

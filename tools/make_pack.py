@@ -1,16 +1,21 @@
 #!/usr/bin/env python3
-"""Writes the ANSI art of our sample art pack (examples/pack) into a directory.
+"""Writes the ANSI art of our sample art packs into a directory, and packs one as a ZIP.
 
-    make_pack.py OUTDIR
+    make_pack.py OUTDIR                  the October 1996 pack (examples/pack)
+    make_pack.py --second OUTDIR         the March 1997 pack (examples/ZUL0397.ZIP holds it)
+    make_pack.py --zip DIR ZIPFILE       DIR's files as a ZIP, the same bytes on every run
 
 Each piece is drawn below on a canvas of cells (tools/artkit.py) and written as an ANSI file:
 CP437 bytes, ESC[ colour sequences, rows ended by CR LF. The SAUCE records are appended
 afterwards by examples/make_pack.sh with saucetag. Everything is deterministic: the same
-script gives the same bytes.
+script gives the same bytes. The ZIP lists its folders first, then the files in byte order of
+their paths, every one dated from its SAUCE record (or the pack's date) and marked as made on
+DOS, with nothing of the host in it (no owner, no permissions, no extra fields).
 """
 import os
 import random
 import sys
+import zipfile
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -461,15 +466,170 @@ PIECES = {
 }
 
 
-def main():
-    if len(sys.argv) != 2:
-        sys.exit("usage: make_pack.py OUTDIR")
-    out = sys.argv[1]
-    for name, make in PIECES.items():
+# ---- the March 1997 pack ------------------------------------------------------------------------
+# ---- ZULSPRNG.ANS: the spring logo, acid ramp, petals drifting across -------------------------
+def spring_logo():
+    c = Canvas(80, 15, 0x07)
+    rnd = random.Random(397)
+    w = text_width("SPRING", 2)
+    x = centre_x(w)
+    for _ in range(40):
+        px, py = rnd.randrange(0, 80), rnd.randrange(0, 11)
+        if not (x - 2 <= px <= x + w + 2 and 1 <= py <= 8):
+            c.put(px, py, rnd.choice("∙·♣"), rnd.choice([0x02, 0x0A, 0x0D, 0x05]))
+    c.logo(x, 2, "SPRING", "acid", gap=2, shadow=0x08)
+    c.ramp_line(4, 10, "▀" * 72, [0x02, 0x0A, 0x0F, 0x0A, 0x02])
+    c.centre(11, "z u l   m a r c h   1 9 9 7", 0x0A)
+    c.centre(12, "the snow is gone ∙ the modems are warm", 0x08)
+    signature(c, 14, "kRoMe/zUl")
+    return c
+
+
+# ---- RAINDAY.ANS: rain over roofs, drawn with shades and slashes -------------------------------
+def rain_day():
+    c = Canvas(80, 24, 0x07)
+    rnd = random.Random(1997)
+    for y in range(0, 14):
+        for x in range(80):
+            if rnd.random() < 0.22:
+                c.put(x, y, rnd.choice("/'|"), rnd.choice([0x01, 0x09, 0x08, 0x09]))
+    cloud = ["  ▄▄▄▒▒▒▄▄▄        ▄▄▄▄▒▒▒▒▄▄▄▄          ▄▄▒▒▒▄▄      ▄▄▄▒▒▄▄▄",
+             "▄▓▓▓▓▓▓▓▓▓▓▄   ▄▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▓▄    ▄▓▓▓▓▓▓▓▓▄  ▄▓▓▓▓▓▓▓▓▓▓▄"]
+    for i, line in enumerate(cloud):
+        c.put(6, i, line, 0x08)
+    ground = 17
+    x = 0
+    while x < 80:
+        width = rnd.randrange(8, 15)
+        height = rnd.randrange(2, 5)
+        colour = rnd.choice([0x04, 0x06, 0x08])
+        for h in range(height):
+            c.put(x + h, ground - height + h, "▄" + "█" * max(0, width - 2 * h - 2) + "▄", colour)
+        c.put(x + 2, ground - 1, "▐■▌", 0x0E if rnd.random() < 0.5 else 0x08)
+        x += width + 1
+    for y in range(ground, 21):
+        for x in range(80):
+            c.put(x, y, "░" if (x + y) % 3 else "▒", 0x01 if y % 2 else 0x09)
+    c.centre(21, "r a i n d a y", 0x0B)
+    c.centre(22, "stay in ∙ call a board ∙ draw something", 0x08)
+    signature(c, 23, "vapour/zUl")
+    return c
+
+
+# ---- ARCADE.ANS: a cabinet with its marquee and a screen --------------------------------------
+def arcade():
+    c = Canvas(80, 26, 0x07)
+    w = text_width("ARCADE", 1)
+    x = centre_x(w)
+    c.logo(x, 0, "ARCADE", "fire", gap=1, shadow=0x08)
+    left, right = 24, 55
+    c.put(left, 7, "▄" + "▄" * (right - left - 1) + "▄", 0x05)
+    for y in range(8, 24):
+        c.put(left, y, "█", 0x05)
+        c.put(right, y, "█", 0x05)
+    c.put(left + 2, 8, "╔" + "═" * (right - left - 5) + "╗", 0x0D)
+    for y in range(9, 17):
+        c.put(left + 2, y, "║", 0x0D)
+        c.put(right - 2, y, "║", 0x0D)
+        c.put(left + 3, y, " " * (right - left - 5), 0x10)
+    c.put(left + 2, 17, "╚" + "═" * (right - left - 5) + "╝", 0x0D)
+    c.put(left + 6, 10, "▲ ▲ ▲ ▲ ▲ ▲ ▲ ▲", 0x1A)
+    c.put(left + 6, 11, "▼ ▼ ▼ ▼ ▼ ▼ ▼ ▼", 0x1C)
+    c.put(left + 13, 15, "▲", 0x1F)
+    c.put(left + 5, 9, "1UP 003970", 0x1E)
+    c.put(left + 10, 13, "│", 0x1F)
+    c.put(left + 3, 19, "▄█▄", 0x08)
+    c.put(left + 4, 18, "○", 0x0C)
+    c.put(right - 10, 19, "○ ○ ○", 0x0E)
+    c.put(left + 1, 21, "═" * (right - left - 1), 0x05)
+    c.centre(22, "insert coin", 0x8F)
+    c.put(left + 1, 24, "▀" * (right - left - 1), 0x05)
+    signature(c, 25, "pyre/zUl")
+    return c
+
+
+# ---- LOGOS/MIRAGE.ANS: a logo for the friends ---------------------------------------------------
+def mirage_logo():
+    c = Canvas(80, 10, 0x07)
+    w = text_width("MIRAGE", 1)
+    x = centre_x(w)
+    c.logo(x, 1, "MIRAGE", "violet", gap=1, shadow=0x08)
+    c.centre(8, "for lumen and the mirage crew ∙ respect", 0x05)
+    signature(c, 9, "frostbyte/zUl")
+    return c
+
+
+# ---- FILE_ID.DIZ: the pack's description, as the boards' file lists show it --------------------
+FILE_ID = "\r\n".join([
+    "  ____ _   _ _      ZUL ART PACK  MAR 1997",
+    " |_  /| | | | |     ----------------------",
+    "  / / | |_| | |___  3 ansi + 1 logo + diz",
+    " /___| \\___/|_____| spring/rain/arcade",
+    "  members: krome vapour pyre frostbyte",
+    "  whq: the zul bar  ---  2 nodes 24h",
+]) + "\r\n"
+
+SECOND_PIECES = {
+    "ZULSPRNG.ANS": lambda: spring_logo().to_ansi(),
+    "RAINDAY.ANS": lambda: rain_day().to_ansi(),
+    "ARCADE.ANS": lambda: arcade().to_ansi(),
+    "LOGOS/MIRAGE.ANS": lambda: mirage_logo().to_ansi(),
+    "FILE_ID.DIZ": lambda: FILE_ID.encode("ascii"),
+}
+
+
+def write_pieces(pieces, out):
+    for name, make in pieces.items():
         path = os.path.join(out, *name.split("/"))
         os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as f:
             f.write(make())
+
+
+def sauce_date(data):
+    """The date of a file's SAUCE record as (year, month, day), or None."""
+    if len(data) >= 128 and data[-128:-123] == b"SAUCE":
+        date = data[-128 + 82:-128 + 90].decode("ascii", "replace")
+        if date.isdigit():
+            return int(date[0:4]), int(date[4:6]), int(date[6:8])
+    return None
+
+
+def write_zip(directory, zip_path, pack_date=(1997, 3, 31)):
+    files, folders = [], []
+    for root, dirs, names in os.walk(directory):
+        rel = os.path.relpath(root, directory)
+        if rel != ".":
+            folders.append(rel.replace(os.sep, "/") + "/")
+        files += [os.path.join(rel, n).replace(os.sep, "/").lstrip("./") for n in names]
+    folders.sort()
+    files.sort()
+    with zipfile.ZipFile(zip_path, "w") as z:
+        for index, name in enumerate(folders + files):
+            folder = name.endswith("/")
+            data = b""
+            if not folder:
+                with open(os.path.join(directory, *name.split("/")), "rb") as f:
+                    data = f.read()
+            # Each file at its own minute of the afternoon of its date.
+            date = (sauce_date(data) or pack_date) + (14, index % 60, 0)
+            info = zipfile.ZipInfo(name, date_time=date)
+            info.create_system = 0  # MS-DOS
+            info.external_attr = 0x10 if folder else 0x20
+            info.compress_type = zipfile.ZIP_STORED if folder else zipfile.ZIP_DEFLATED
+            z.writestr(info, data, compresslevel=9)
+
+
+def main():
+    args = sys.argv[1:]
+    if len(args) == 3 and args[0] == "--zip":
+        write_zip(args[1], args[2])
+    elif len(args) == 2 and args[0] == "--second":
+        write_pieces(SECOND_PIECES, args[1])
+    elif len(args) == 1:
+        write_pieces(PIECES, args[0])
+    else:
+        sys.exit("usage: make_pack.py [--second] OUTDIR | make_pack.py --zip DIR ZIPFILE")
 
 
 if __name__ == "__main__":

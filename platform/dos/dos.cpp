@@ -1,6 +1,5 @@
 #include "platform/dos/dos.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -12,7 +11,9 @@
 #include <ctime>
 #include <utility>
 
+#include "platform/dos/archive_dir.h"
 #include "platform/dos/dos_names.h"
+#include "platform/dos/host_dir.h"
 #include "platform/dos/safe_file.h"
 #include "platform/pc.h"
 
@@ -44,74 +45,38 @@ int DriveOfLetter(char letter) {
 }
 
 uint32_t DosTimeOf(const struct stat& st) {
-  std::tm local{};
-  const time_t seconds = st.st_mtim.tv_sec;
-  if (localtime_r(&seconds, &local) == nullptr) return 0;
-  const int year = std::clamp(local.tm_year + 1900, 1980, 2107);
-  const auto date =
-      static_cast<uint32_t>(((year - 1980) << 9) | ((local.tm_mon + 1) << 5) | local.tm_mday);
-  const auto time =
-      static_cast<uint32_t>((local.tm_hour << 11) | (local.tm_min << 5) | (local.tm_sec / 2));
-  return date << 16 | time;
+  return DosTimeOfHost(st.st_mtim.tv_sec);
 }
 
-bool IsReadOnly(const std::string& host_path, const struct stat& st) {
-  // No write permission bit at all is read-only even for root, who may write anything.
-  return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || access(host_path.c_str(), W_OK) != 0;
-}
-
-// The DOS error for an errno of the host.
 int DosErrorOf(int host_errno) {
-  switch (host_errno) {
-    case ENOENT:
-      return dos::kFileNotFound;
-    case ENOTDIR:
-      return dos::kPathNotFound;
-    case EMFILE:
-    case ENFILE:
-      return dos::kTooManyOpenFiles;
-    case EROFS:
-      return kDosWriteProtected;
-    default:
-      return dos::kAccessDenied;
-  }
+  return DosErrorOfHost(host_errno);
 }
 
-// The real path of a drive's root, or nothing when the root is the host's root (no boundary).
-std::string RealRootOf(const std::string& root) {
-  if (root.empty()) return {};
-  char* real = realpath(root.c_str(), nullptr);
-  std::string result = real != nullptr ? real : root;
-  std::free(real);
-  return result == "/" ? std::string() : result;
+// What identifies one version of a host file or directory: a listing read from another is stale.
+DosStamp StampOf(const struct stat& st) {
+  return {static_cast<int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec,
+          static_cast<uint64_t>(st.st_size), static_cast<uint64_t>(st.st_ino),
+          static_cast<uint64_t>(st.st_dev)};
 }
 
-// True when a real path lies at or below a real root ("" = the host's root: everything does).
-bool IsInside(std::string_view real_path, std::string_view real_root) {
-  if (real_root.empty()) return true;
-  if (real_path.substr(0, real_root.size()) != real_root) return false;
-  return real_path.size() == real_root.size() || real_path[real_root.size()] == '/';
-}
-
-bool PathInside(const fs::path& host_path, std::string_view real_root) {
-  if (real_root.empty()) return true;
-  char* real = realpath(host_path.c_str(), nullptr);
-  const bool inside = real != nullptr && IsInside(real, real_root);
-  std::free(real);
-  return inside;
-}
-
-// Where an open file really lies, by what the kernel holds for it (no name can have moved it).
-bool OpenFileInside(int fd, std::string_view real_root) {
-  if (real_root.empty()) return true;
-  return PathInside("/proc/self/fd/" + std::to_string(fd), real_root);
+// True when a host file that DOS lists is an archive shown as a folder. A file too small to be
+// one costs nothing; any other one read of its first bytes.
+bool IsArchiveFile(const fs::path& host_path, uint32_t size) {
+  if (size < 22) return false;  // the smallest archive, an empty ZIP
+  const int fd = ::open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat st {};
+  const bool archive = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ArchiveDir::IsArchive(fd);
+  ::close(fd);
+  return archive;
 }
 
 }  // namespace
 
 struct Dos::OpenFile {
-  int fd = -1;                // a file being read, or one written in place
-  ReplacingFile replacement;  // a file being written under a temporary name
+  std::unique_ptr<FileReader> reader;  // a file being read, from whichever backend holds it
+  int fd = -1;                         // a file written in place
+  ReplacingFile replacement;           // a file being written under a temporary name
   bool writable = false;
   bool write_failed = false;  // a write stored less than it was given
   fs::path host_directory;
@@ -131,8 +96,11 @@ DosSetup DefaultDosSetup() {
 }
 
 Dos::Dos(DosSetup setup) : setup_(std::move(setup)) {
-  for (int drive = 0; drive < 26; ++drive)
-    real_roots_[drive] = RealRootOf(setup_.drive_roots[drive]);
+  for (int drive = 0; drive < 26; ++drive) {
+    if (setup_.drive_roots[drive].empty()) continue;
+    host_dirs_[drive] = std::make_unique<HostDir>(setup_.drive_roots[drive]);
+    real_roots_[drive] = host_dirs_[drive]->real_root();
+  }
   // The current drive is the one whose root holds the working directory (the deepest such root),
   // C: when none does; its current directory is the way down from the root, by DOS names.
   const fs::path cwd = fs::path(setup_.host_working_directory).lexically_normal();
@@ -155,7 +123,9 @@ Dos::Dos(DosSetup setup) : setup_(std::move(setup)) {
   }
   current_drive_ = best_drive;
   const fs::path root = fs::path(setup_.drive_roots[best_drive]).lexically_normal();
-  Location location{best_drive, {}, root};
+  Location location;
+  location.drive = best_drive;
+  location.host = root;
   for (const fs::path& part : cwd.lexically_relative(root)) {
     const std::string host_name = part.string();
     if (host_name == "." || host_name.empty()) continue;
@@ -168,7 +138,15 @@ Dos::Dos(DosSetup setup) : setup_(std::move(setup)) {
     }
     if (found == nullptr) break;
     location.dos_parts.push_back(found->dos_name);
-    location.host /= host_name;
+    // The launcher may start a program inside an archive ("pack.zip/SUB" below the root).
+    if (!location.archive.empty()) {
+      location.inner.push_back(host_name);
+    } else if (found->archive) {
+      location.archive = location.host / host_name;
+    } else {
+      location.host /= host_name;
+      location.host_parts.push_back(host_name);
+    }
   }
   current_parts_[best_drive] = location.dos_parts;
   while (CurrentDirectory().size() > kMaxDirectoryLength) current_parts_[best_drive].pop_back();
@@ -233,67 +211,112 @@ int Dos::ResolveDirectory(std::string_view path, Location& location, std::string
     if (component.find_first_of("*?:") != std::string::npos) return dos::kPathNotFound;
     parts.push_back(DosNameOfComponent(component));
   }
-  // Walk down by DOS names, so ".." above was taken by name, never through a link.
+  // Walk down by DOS names, so ".." above was taken by name, never through a link. An archive
+  // on the way is a folder of its own backend; below it, its folders.
   location.host = fs::path(setup_.drive_roots[location.drive]);
   for (const std::string& part : parts) {
     const DosDirEntry* entry = FindEntry(location, part);
     if (entry == nullptr || (entry->attr & dos::kDirectory) == 0) return dos::kPathNotFound;
     location.dos_parts.push_back(entry->dos_name);
-    location.host /= entry->host_name;
+    if (!location.archive.empty()) {
+      location.inner.push_back(entry->host_name);
+    } else if (entry->archive) {
+      location.archive = location.host / entry->host_name;
+    } else {
+      location.host /= entry->host_name;
+      location.host_parts.push_back(entry->host_name);
+    }
   }
   return 0;
 }
 
+ArchiveDir* Dos::OpenArchive(const Location& location, DosStamp& stamp) const {
+  struct stat st {};
+  if (stat(location.archive.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+  stamp = StampOf(st);
+  if (archive_.dir != nullptr && archive_.host_path == location.archive &&
+      archive_.stamp == stamp) {
+    return archive_.dir.get();
+  }
+  // One archive is kept open at a time: the unpacked data it keeps for reuse stays within its
+  // bound for the whole DOS.
+  archive_ = {};
+  const int fd = ::open(location.archive.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      !OpenFileInside(fd, real_roots_[location.drive])) {
+    ::close(fd);
+    return nullptr;
+  }
+  fcntl(fd, F_SETFL, 0);
+  stamp = StampOf(st);
+  auto dir = ArchiveDir::OpenFile(fd, st.st_mtim.tv_sec);
+  if (dir == nullptr) return nullptr;
+  archive_ = {location.archive, stamp, std::move(dir)};
+  return archive_.dir.get();
+}
+
+DirBackend* Dos::BackendOf(const Location& location, BackendPath& path) const {
+  if (location.archive.empty()) {
+    path = location.host_parts;
+    return host_dirs_[location.drive].get();
+  }
+  path = location.inner;
+  DosStamp stamp;
+  return OpenArchive(location, stamp);
+}
+
 const std::vector<DosDirEntry>* Dos::ListDirectory(const Location& location) const {
-  struct stat dir_stat {};
-  if (stat(location.host.c_str(), &dir_stat) != 0 || !S_ISDIR(dir_stat.st_mode)) return nullptr;
-  const auto stamp = fs::file_time_type(std::chrono::seconds(dir_stat.st_mtim.tv_sec) +
-                                        std::chrono::nanoseconds(dir_stat.st_mtim.tv_nsec));
-  const ListingKey key{location.drive, location.host};
+  DirBackend* backend = nullptr;
+  BackendPath path;
+  DosStamp stamp;
+  fs::path key_path;
+  uint32_t time = 0;
+  if (location.archive.empty()) {
+    struct stat dir_stat {};
+    if (stat(location.host.c_str(), &dir_stat) != 0 || !S_ISDIR(dir_stat.st_mode)) return nullptr;
+    stamp = StampOf(dir_stat);
+    backend = host_dirs_[location.drive].get();
+    path = location.host_parts;
+    key_path = location.host;
+    time = DosTimeOf(dir_stat);
+  } else {
+    // Inside an archive: listed again only when the archive file changes.
+    backend = OpenArchive(location, stamp);
+    path = location.inner;
+    key_path = location.archive;
+    for (const std::string& part : location.inner) key_path /= part;
+    time = DosTimeOfHost(static_cast<time_t>(stamp.mtime_ns / 1'000'000'000));
+  }
+  if (backend == nullptr) return nullptr;
+  const ListingKey key{location.drive, key_path};
   auto cached = listings_.find(key);
   if (cached != listings_.end() && cached->second.stamp == stamp) return &cached->second.entries;
 
-  DIR* dir = opendir(location.host.c_str());
-  if (dir == nullptr) return nullptr;
+  std::vector<BackendEntry> entries;
+  if (backend->List(path, entries) != 0) return nullptr;
   std::vector<std::string> names;
-  while (const dirent* entry = readdir(dir)) {
-    const std::string_view name = entry->d_name;
-    if (name == "." || name == ".." || IsTemporaryName(name)) continue;
-    names.emplace_back(name);
-  }
-  closedir(dir);
-  std::sort(names.begin(), names.end());
+  names.reserve(entries.size());
+  for (const BackendEntry& entry : entries) names.push_back(entry.name);
   const std::vector<std::string> dos_names = DosNamesOf(names);
 
   Listing listing;
   listing.stamp = stamp;
   if (!location.dos_parts.empty()) {
     // "." and ".." lead DOS's listing of every directory but a root.
-    const uint32_t time = DosTimeOf(dir_stat);
     listing.entries.push_back({".", ".", dos::kDirectory, 0, time});
     listing.entries.push_back({"..", "..", dos::kDirectory, 0, time});
   }
-  for (size_t i = 0; i < names.size(); ++i) {
-    const std::string host_path = (location.host / names[i]).string();
-    struct stat st {};
-    if (lstat(host_path.c_str(), &st) != 0) continue;  // gone already
-    // A link counts as what it leads to, as long as that lies on the drive; a dangling link or
-    // one leading out of the drive is not there for DOS.
-    if (S_ISLNK(st.st_mode) && (!PathInside(host_path, real_roots_[location.drive]) ||
-                                stat(host_path.c_str(), &st) != 0)) {
-      continue;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const BackendEntry& from = entries[i];
+    DosDirEntry entry{dos_names[i], from.name, from.attr, from.size, from.time};
+    // A host file that is an archive is a folder (archives inside archives stay files).
+    if (location.archive.empty() && (from.attr & dos::kDirectory) == 0 &&
+        IsArchiveFile(location.host / from.name, from.size)) {
+      entry.attr = dos::kDirectory | (from.attr & dos::kHidden);
+      entry.size = 0;
+      entry.archive = true;
     }
-    DosDirEntry entry{dos_names[i], names[i], 0, 0, DosTimeOf(st)};
-    if (S_ISDIR(st.st_mode)) {
-      entry.attr = dos::kDirectory;
-    } else if (S_ISREG(st.st_mode)) {
-      entry.attr = dos::kArchive;
-      entry.size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
-      if (IsReadOnly(host_path, st)) entry.attr |= dos::kReadOnly;
-    } else {
-      continue;  // FIFOs, devices and sockets do not exist for DOS
-    }
-    if (names[i].front() == '.') entry.attr |= dos::kHidden;
     listing.entries.push_back(std::move(entry));
   }
   listings_.erase(key);
@@ -403,19 +426,16 @@ int Dos::OpenForReading(std::string_view path, int& handle) {
   if (const int error = ResolveFile(path, directory, entry); error != 0) return error;
   if ((entry->attr & dos::kDirectory) != 0) return dos::kAccessDenied;
   if (files_.size() >= kMaxOpenFiles) return dos::kTooManyOpenFiles;
-  // O_NONBLOCK: should the name have become a FIFO since the listing, opening must not wait.
-  const fs::path host_path = directory.host / entry->host_name;
-  const int fd = ::open(host_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return DosErrorOf(errno);
+  const std::string host_name = entry->host_name;
+  BackendPath backend_path;
+  DirBackend* backend = BackendOf(directory, backend_path);
+  if (backend == nullptr) return dos::kPathNotFound;
   auto file = std::make_unique<OpenFile>();
-  file->fd = fd;
   file->host_directory = directory.host;
-  struct stat st {};
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return dos::kAccessDenied;
-  // Should a link have been planted under the name since the listing, what it leads to must
-  // still lie on the drive.
-  if (!OpenFileInside(fd, real_roots_[directory.drive])) return dos::kFileNotFound;
-  fcntl(fd, F_SETFL, 0);
+  if (const int error = backend->OpenForReading(backend_path, host_name, file->reader);
+      error != 0) {
+    return error;
+  }
   handle = kFirstHandle;
   while (files_.count(handle) != 0) ++handle;
   files_[handle] = std::move(file);
@@ -437,7 +457,8 @@ int Dos::Create(std::string_view name, int& handle) {
   Location directory;
   if (ResolveDirectory("", directory, nullptr) != 0) return dos::kPathNotFound;
   if (files_.size() >= kMaxOpenFiles) return dos::kTooManyOpenFiles;
-  if (setup_.write_protect) return kDosWriteProtected;
+  // An archive is a write-protected disk.
+  if (setup_.write_protect || !directory.archive.empty()) return kDosWriteProtected;
 
   // DOS cuts over-long parts; the host file keeps the spelling the program used (in UTF-8).
   std::string spelling(stem.substr(0, 8));
@@ -478,6 +499,7 @@ int Dos::Read(int handle, uint8_t* data, uint32_t size, uint32_t& count) {
   auto it = files_.find(handle);
   if (it == files_.end()) return dos::kInvalidHandle;
   if (setup_.read_fault) return kDosReadFault;
+  if (it->second->reader) return it->second->reader->Read(data, size, count);
   while (count < size) {
     const ssize_t got = ::read(it->second->Fd(), data + count, size - count);
     if (got < 0 && errno == EINTR) continue;
@@ -514,6 +536,7 @@ int Dos::Write(int handle, const uint8_t* data, uint32_t size, uint32_t& count) 
 int Dos::Seek(int handle, uint32_t position) {
   auto it = files_.find(handle);
   if (it == files_.end()) return dos::kInvalidHandle;
+  if (it->second->reader) return it->second->reader->Seek(position);
   if (::lseek(it->second->Fd(), position, SEEK_SET) < 0) return dos::kAccessDenied;
   return 0;
 }
@@ -521,6 +544,7 @@ int Dos::Seek(int handle, uint32_t position) {
 int Dos::Tell(int handle, uint32_t& position) const {
   auto it = files_.find(handle);
   if (it == files_.end()) return dos::kInvalidHandle;
+  if (it->second->reader) return it->second->reader->Tell(position);
   const off_t at = ::lseek(it->second->Fd(), 0, SEEK_CUR);
   if (at < 0) return dos::kAccessDenied;
   position = static_cast<uint32_t>(std::min<off_t>(at, 0xFFFFFFFF));
@@ -530,6 +554,7 @@ int Dos::Tell(int handle, uint32_t& position) const {
 int Dos::Size(int handle, uint32_t& size) const {
   auto it = files_.find(handle);
   if (it == files_.end()) return dos::kInvalidHandle;
+  if (it->second->reader) return it->second->reader->Size(size);
   struct stat st {};
   if (fstat(it->second->Fd(), &st) != 0) return dos::kAccessDenied;
   size = static_cast<uint32_t>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
@@ -574,7 +599,7 @@ int Dos::Delete(std::string_view path) {
   const DosDirEntry* entry = nullptr;
   if (const int error = ResolveFile(path, directory, entry); error != 0) return error;
   if ((entry->attr & (dos::kDirectory | dos::kReadOnly)) != 0) return dos::kAccessDenied;
-  if (setup_.write_protect) return kDosWriteProtected;
+  if (setup_.write_protect || !directory.archive.empty()) return kDosWriteProtected;
   const fs::path host_path = directory.host / entry->host_name;
   ForgetListing(directory.host);
   if (::unlink(host_path.c_str()) != 0) return DosErrorOf(errno);
@@ -592,19 +617,32 @@ std::string Dos::DosPathOfHost(const fs::path& host_path) {
     const fs::path relative = absolute.lexically_relative(root);
     if (relative.empty() || *relative.begin() == "..") continue;
     std::string dos = std::string(1, static_cast<char>('A' + drive)) + ":";
-    Location location{drive, {}, root};
+    Location location;
+    location.drive = drive;
+    location.host = root;
     for (const fs::path& part : relative) {
       const std::string name = part.string();
       if (name == "." || name.empty()) continue;
       std::string dos_name = DosNameOfComponent(name);
+      bool archive = false;
       if (const auto* listing = ListDirectory(location)) {
         for (const DosDirEntry& entry : *listing) {
-          if (entry.host_name == name) dos_name = entry.dos_name;
+          if (entry.host_name != name) continue;
+          dos_name = entry.dos_name;
+          archive = entry.archive;
         }
       }
       dos += "\\" + dos_name;
       location.dos_parts.push_back(dos_name);
-      location.host /= name;
+      // A path may lead on into an archive, by its entries' names.
+      if (!location.archive.empty()) {
+        location.inner.push_back(name);
+      } else if (archive) {
+        location.archive = location.host / name;
+      } else {
+        location.host /= name;
+        location.host_parts.push_back(name);
+      }
     }
     return dos.size() == 2 ? dos + "\\" : dos;
   }

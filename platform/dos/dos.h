@@ -23,7 +23,12 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dos/dir_backend.h"
+
 namespace pc {
+
+class ArchiveDir;
+class HostDir;
 
 // DOS error numbers beyond those in pc.h that the layer gives.
 inline constexpr int kDosWriteProtected = 19;  // critical error: the disk is write-protected
@@ -52,7 +57,17 @@ struct DosDirEntry {
   std::string host_name;  // the name on the host
   uint8_t attr = 0;
   uint32_t size = 0;
-  uint32_t time = 0;  // DOS packed date (high word) and time (low word)
+  uint32_t time = 0;     // DOS packed date (high word) and time (low word)
+  bool archive = false;  // a host file shown as a folder: an archive, read through its backend
+};
+
+// One version of a host file or directory: a listing read from another one is stale.
+struct DosStamp {
+  int64_t mtime_ns = 0;
+  uint64_t size = 0;
+  uint64_t inode = 0;
+  uint64_t device = 0;
+  bool operator==(const DosStamp&) const = default;
 };
 
 class Dos {
@@ -101,10 +116,14 @@ class Dos {
   std::string DosPathOfHost(const std::filesystem::path& host_path);
 
  private:
+  // A directory: a host directory, or a folder of an archive that lies in one.
   struct Location {
     int drive = 0;
     std::vector<std::string> dos_parts;  // below the drive's root, DOS names
-    std::filesystem::path host;          // the host directory
+    std::filesystem::path host;          // the host directory (holding the archive, if any)
+    BackendPath host_parts;              // the host directory below the drive's root
+    std::filesystem::path archive;       // the archive's host file, or empty
+    BackendPath inner;                   // the folder within the archive
   };
   struct OpenFile;
   struct Search {
@@ -112,7 +131,7 @@ class Dos {
     size_t next = 0;
   };
   struct Listing {
-    std::filesystem::file_time_type stamp;
+    DosStamp stamp;                    // of the host directory, or of the archive's file
     std::vector<DosDirEntry> entries;  // host byte order of names, "." and ".." first
   };
   // A listing belongs to a drive too: what its links may lead to depends on the drive's root.
@@ -123,8 +142,13 @@ class Dos {
   // Resolves a DOS path to a directory location; error 3 (or 15 / 21) when it does not lead to
   // one. With a file name at the end, name gets it (the last component is not resolved).
   int ResolveDirectory(std::string_view path, Location& location, std::string* name) const;
-  // The listing of a host directory (cached while the directory does not change).
+  // The listing of a directory (cached while the host directory or archive does not change).
   const std::vector<DosDirEntry>* ListDirectory(const Location& location) const;
+  // The backend that holds a location's directory, and the directory's path within it; null
+  // when the archive on the way cannot be read (any more).
+  DirBackend* BackendOf(const Location& location, BackendPath& path) const;
+  // The archive a location lies in, opened (or the one kept open, while its file is the same).
+  ArchiveDir* OpenArchive(const Location& location, DosStamp& stamp) const;
   const DosDirEntry* FindEntry(const Location& location, std::string_view dos_name) const;
   int ResolveFile(std::string_view path, Location& directory, const DosDirEntry*& entry) const;
   void ForgetListing(const std::filesystem::path& host_directory) const;
@@ -137,6 +161,13 @@ class Dos {
   std::map<uint32_t, Search> searches_;
   uint32_t next_search_ = 1;
   mutable std::map<ListingKey, Listing> listings_;
+  std::array<std::unique_ptr<HostDir>, 26> host_dirs_;  // each mapped drive's host directory
+  struct OpenArchiveDir {
+    std::filesystem::path host_path;
+    DosStamp stamp;
+    std::unique_ptr<ArchiveDir> dir;
+  };
+  mutable OpenArchiveDir archive_;  // the archive last entered
 };
 
 }  // namespace pc
