@@ -10,8 +10,9 @@ function(ends_with_sauce file out_var)
   set(result FALSE)
   if(size GREATER_EQUAL 129)
     math(EXPR offset "${size} - 128")
-    file(READ "${file}" id OFFSET ${offset} LIMIT 7)
-    if(id STREQUAL "SAUCE00")
+    # In HEX: read as text, CMake may hand back a byte more than asked for.
+    file(READ "${file}" id OFFSET ${offset} LIMIT 7 HEX)
+    if(id STREQUAL "53415543453030")
       set(result TRUE)
     endif()
   endif()
@@ -29,7 +30,12 @@ endif()
 # The record's date (CCYYMMDD) stands 82 bytes into it.
 file(SIZE "${artscene_built}" built_size)
 math(EXPR date_offset "${built_size} - 128 + 82")
-file(READ "${artscene_built}" date OFFSET ${date_offset} LIMIT 8)
+file(READ "${artscene_built}" date_hex OFFSET ${date_offset} LIMIT 8 HEX)
+# Digits only: each byte 0x30-0x39 is its digit.
+string(REGEX REPLACE "3([0-9])" "\\1" date "${date_hex}")
+if(NOT date MATCHES "^[0-9][0-9][0-9][0-9][0-9][0-9][0-9][0-9]$")
+  message(FATAL_ERROR "${artscene_built} carries a SAUCE record without a date")
+endif()
 execute_process(COMMAND "${artscene_saucetag}" ${artscene_sauce_tag} "--date=${date}"
                         "${artscene_installed}"
                 RESULT_VARIABLE status)
