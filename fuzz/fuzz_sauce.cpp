@@ -1,7 +1,9 @@
 // SAUCE reading on any file held in memory, and the list line built from what it read, in both
 // viewers' layouts: a file is a SauceFile exactly when it is longer than its 128-byte trailer
 // and the trailer begins with "SAUCE", and the line shows the record's title and author where
-// the layout puts them. The first call probes a known record, so that a run shows this target
+// the layout puts them. The tagging tool's decoder reads the same bytes: a record it decodes is
+// one the browser lists, one it can write again decodes to itself, and the untagged size lies
+// within the file. The first call probes a known record, so that a run shows this target
 // reaches the reader.
 #include <algorithm>
 #include <cstddef>
@@ -14,6 +16,7 @@
 
 #include "browser/file_list.h"
 #include "browser/sauce.h"
+#include "tools/sauce/sauce_record.h"
 
 namespace {
 
@@ -50,6 +53,16 @@ browser::DirEntry Probe(std::span<const uint8_t> bytes) {
   if (entry.sauce_probed != 1 || sauce != (entry.kind == browser::EntryKind::kSauceFile)) {
     __builtin_trap();
   }
+  if (const auto record = sauce::DecodeRecord(bytes)) {
+    if (bytes.size() > browser::kTrailerBytes && entry.kind != browser::EntryKind::kSauceFile) {
+      __builtin_trap();
+    }
+    if (sauce::CheckRecord(*record).empty()) {
+      const auto encoded = sauce::EncodeRecord(*record);
+      if (sauce::DecodeRecord(encoded) != record) __builtin_trap();
+    }
+  }
+  if (sauce::UntaggedSize(bytes) > bytes.size()) __builtin_trap();
   CheckLine(entry, browser::ArtviewListLayout({}, {}));
   CheckLine(entry, browser::PackviewListLayout({}));
   return entry;
