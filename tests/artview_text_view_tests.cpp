@@ -336,8 +336,13 @@ TEST_F(TextViewTest, AFiftyRowScreenKeepsItsRowsAndItsWindowIsFiftyRowsTall) {
 // The loader fed from memory (the fuzz target's way in) draws what it draws from the file: the
 // sample pack's art, and the ends that stop a file early or cut a sequence.
 TEST_F(TextViewTest, BytesInMemoryGiveThePictureOfTheFile) {
-  std::vector<std::string> files = {"\x1b[1;3",    "ab\x1b",          "ab\x1b[",
-                                    "x\x1aafter",  "\x1b[5Bz\x1b[s1", std::string(2000, '\n'),
+  std::vector<std::string> files = {"\x1b[1;3",
+                                    "ab\x1b",
+                                    "ab\x1b[",
+                                    "x\x1a"
+                                    "after",
+                                    "\x1b[5Bz\x1b[s1",
+                                    std::string(2000, '\n'),
                                     "\x1b[800;1Hq"};
   for (const auto& entry : std::filesystem::recursive_directory_iterator(
            std::filesystem::path(ARTSCENE_SOURCE_DIR) / "examples/pack")) {
