@@ -31,13 +31,26 @@ void ProbeSauce(DirEntry& entry) {
     pc::Seek(file, size - kTrailerBytes);
     uint16_t read = 0;
     if (pc::IOResult() == 0) pc::BlockRead(file, entry.trailer, &read);
-    if (pc::IOResult() == 0 && read == kTrailerBytes &&
-        std::equal(kSauceId.begin(), kSauceId.end(), entry.trailer.begin())) {
+    if (pc::IOResult() == 0 && read == kTrailerBytes && IsSauceTrailer(entry.trailer)) {
       entry.kind = EntryKind::kSauceFile;
     }
   }
   pc::Close(file);
   pc::IOResult();
+}
+
+bool IsSauceTrailer(std::span<const uint8_t> trailer) {
+  return trailer.size() == kTrailerBytes &&
+         std::equal(kSauceId.begin(), kSauceId.end(), trailer.begin());
+}
+
+void ProbeSauceBytes(DirEntry& entry, std::span<const uint8_t> bytes) {
+  if (entry.kind != EntryKind::kFile || entry.sauce_probed == 1) return;
+  entry.sauce_probed = 1;
+  if (bytes.size() <= kTrailerBytes) return;
+  const std::span<const uint8_t> trailer = bytes.last(kTrailerBytes);
+  std::copy(trailer.begin(), trailer.end(), entry.trailer.begin());
+  if (IsSauceTrailer(trailer)) entry.kind = EntryKind::kSauceFile;
 }
 
 std::string_view SauceTitle(const DirEntry& entry) {

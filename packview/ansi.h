@@ -30,11 +30,30 @@ struct AnsiInterpreter {
   uint32_t bell_ms = 0;  // the beeps of the current file so far; the caller resets it per file
 };
 
+// What the interpreter acts on: the console's text attribute, the canvas, the screen and the
+// speaker. The viewer's is the machine's own (text memory at B800:0000, the console, the PC
+// speaker); the interpreter itself touches none of them.
+class AnsiOutput {
+ public:
+  virtual ~AnsiOutput() = default;
+  virtual uint8_t Attribute() = 0;
+  virtual void SetAttribute(uint8_t attribute) = 0;
+  // Cell index (0 .. kCanvasCells - 1) of the canvas gets character in the current attribute.
+  virtual void PutCell(int index, uint8_t character) = 0;
+  // The console's clear screen, in the current attribute.
+  virtual void ClearScreen() = 0;
+  // A tone of hz for ms milliseconds; the interpreter keeps the budget.
+  virtual void Beep(uint16_t hz, uint32_t ms) = 0;
+};
+
+// The viewer's interpreter, drawing on the machine.
 AnsiInterpreter& Ansi();
 
 // Keeps the low 8 bits of each: the cursor's only setter besides the character writer.
 void AnsiGotoXY(uint8_t column, uint8_t row);
 // Feeds each character to the interpreter in turn.
 void AnsiWrite(std::string_view text);
+// The same for any interpreter state and output.
+void AnsiWrite(AnsiInterpreter& interpreter, AnsiOutput& output, std::string_view text);
 
 }  // namespace packview

@@ -9,7 +9,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <variant>
 
 #include "platform/audio/mixer.h"
@@ -129,6 +128,22 @@ std::unique_ptr<LiveFrontEnd> OpenDisplay(const ProgramInfo& info, const Platfor
   return front_end;
 }
 
+// The whole of a key script file into text, read once into a string of its size where the size is
+// known (a pipe's grows as it is read). False when it cannot be read.
+bool ReadKeyScriptFile(const std::string& path, std::string& text) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return false;
+  text.clear();
+  std::error_code error;
+  const uintmax_t size = std::filesystem::file_size(path, error);
+  if (!error) text.reserve(static_cast<size_t>(size));
+  char chunk[64 * 1024];
+  while (file.read(chunk, sizeof chunk) || file.gcount() > 0) {
+    text.append(chunk, static_cast<size_t>(file.gcount()));
+  }
+  return !file.bad();
+}
+
 // Writes the runtime's report of a run-time error left standing by the exit handlers.
 void ReportRunError(int code, ErrorAddress address) {
   char line[64];
@@ -191,19 +206,18 @@ int RunDosProgram(int argc, const char* const* argv, const ProgramInfo& info, Pr
   }
 
   MachineSetup setup;
-  std::string script_text = options.keys;
-  if (options.keys_from_file) {
-    std::ifstream file(options.keys_file, std::ios::binary);
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    if (!file) return Fail(info, "cannot read key script " + options.keys_file);
-    script_text = contents.str();
+  {
+    // The text is let go once parsed: only the compact steps stay for the run.
+    std::string script_text = options.keys;
+    if (options.keys_from_file && !ReadKeyScriptFile(options.keys_file, script_text)) {
+      return Fail(info, "cannot read key script " + options.keys_file);
+    }
+    KeyScriptResult script = ParseKeyScript(script_text, options.keys_from_file);
+    if (const auto* error = std::get_if<KeyScriptError>(&script)) {
+      return Fail(info, "key script: " + error->message);
+    }
+    setup.script = std::move(std::get<KeyScript>(script));
   }
-  KeyScriptResult script = ParseKeyScript(script_text, options.keys_from_file);
-  if (const auto* error = std::get_if<KeyScriptError>(&script)) {
-    return Fail(info, "key script: " + error->message);
-  }
-  setup.script = std::move(std::get<std::vector<KeyScriptStep>>(script));
   setup.max_ns = options.max_ms >= 0 ? options.max_ms * kNsPerMs : -1;
 
   setup.dos = DefaultDosSetup();

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -160,7 +161,10 @@ bool IsControl(uint8_t byte) {
 
 class Parser {
  public:
-  Parser(std::string_view text, bool from_file) : text_(text), from_file_(from_file) {}
+  Parser(std::string_view text, bool from_file) : text_(text), from_file_(from_file) {
+    // No step takes more bytes than its text: the steps never outgrow this.
+    script_.Reserve(text.size());
+  }
 
   KeyScriptResult Run() {
     if (from_file_) {
@@ -179,7 +183,7 @@ class Parser {
       return *error_;
     }
     if (at_offset_ && !FailAtWithoutKey()) return *error_;
-    return std::move(steps_);
+    return std::move(script_);
   }
 
  private:
@@ -302,7 +306,7 @@ class Parser {
       } else {
         step.argument = std::string(argument);
       }
-      return AddStep(std::move(step));
+      return AddStep(step);
     }
 
     const std::optional<KeyStroke> key = FindKey(name);
@@ -319,12 +323,12 @@ class Parser {
       step.at_ms = at_ms_;
       at_offset_.reset();
     }
-    steps_.push_back(std::move(step));
+    script_.Add(step);
   }
 
-  bool AddStep(KeyScriptStep step) {
+  bool AddStep(const KeyScriptStep& step) {
     if (at_offset_) return FailAtWithoutKey();
-    steps_.push_back(std::move(step));
+    script_.Add(step);
     return true;
   }
 
@@ -352,14 +356,147 @@ class Parser {
 
   std::string_view text_;
   bool from_file_;
-  std::vector<KeyScriptStep> steps_;
+  KeyScript script_;
   std::optional<size_t> at_offset_;  // a pending <at MS>, waiting for its key
   int64_t at_ms_ = 0;
   std::string at_text_;
   std::optional<KeyScriptError> error_;
 };
 
+// The code of a KeyScript. A byte of 0x20-0x7E or 0x80-0xFF is a key typed as that character
+// (Typed); every other step begins with one of these, followed by its operands. Milliseconds are
+// 4 bytes, low byte first; an argument is its length (7 bits a byte, low first, the top bit set
+// on all but the last byte) and its bytes.
+enum Op : uint8_t {
+  kOpKey = 0x00,         // character, scan code
+  kOpKeyAt = 0x01,       // at_ms, character, scan code
+  kOpWait = 0x02,        // milliseconds
+  kOpScreenshot = 0x03,  // argument; the four checkpoints in the order of their kinds
+  kOpTextDump = 0x04,
+  kOpVramDump = 0x05,
+  kOpMark = 0x06,
+};
+
+bool IsTypedCharacter(uint8_t byte) {
+  return (byte >= 0x20 && byte < 0x7F) || byte >= 0x80;
+}
+
+uint32_t CheckedMs(int64_t ms) {
+  if (ms < 0 || ms > int64_t{UINT32_MAX}) throw std::out_of_range("key script: milliseconds");
+  return static_cast<uint32_t>(ms);
+}
+
+void PutMs(std::vector<uint8_t>& code, uint32_t ms) {
+  for (int shift = 0; shift < 32; shift += 8) code.push_back(static_cast<uint8_t>(ms >> shift));
+}
+
+uint32_t GetMs(const uint8_t* at) {
+  return static_cast<uint32_t>(at[0] | at[1] << 8 | at[2] << 16) | static_cast<uint32_t>(at[3])
+                                                                       << 24;
+}
+
+// The length of a checkpoint's argument at position, and the bytes its count took.
+std::pair<size_t, size_t> GetLength(const std::vector<uint8_t>& code, size_t position) {
+  size_t length = 0;
+  size_t used = 0;
+  for (int shift = 0;; shift += 7) {
+    const uint8_t byte = code[position + used++];
+    length |= static_cast<size_t>(byte & 0x7F) << shift;
+    if ((byte & 0x80) == 0) return {length, used};
+  }
+}
+
 }  // namespace
+
+void KeyScript::Add(const KeyScriptStep& step) {
+  switch (step.kind) {
+    case KeyScriptStep::Kind::kKey:
+      if (step.at_ms >= 0) {
+        code_.push_back(kOpKeyAt);
+        PutMs(code_, CheckedMs(step.at_ms));
+      } else if (step.key == Typed(step.key.character) && IsTypedCharacter(step.key.character)) {
+        code_.push_back(step.key.character);
+        break;
+      } else {
+        code_.push_back(kOpKey);
+      }
+      code_.push_back(step.key.character);
+      code_.push_back(step.key.scan_code);
+      break;
+    case KeyScriptStep::Kind::kWait:
+      code_.push_back(kOpWait);
+      PutMs(code_, CheckedMs(step.milliseconds));
+      break;
+    case KeyScriptStep::Kind::kScreenshot:
+    case KeyScriptStep::Kind::kTextDump:
+    case KeyScriptStep::Kind::kVramDump:
+    case KeyScriptStep::Kind::kMark: {
+      code_.push_back(static_cast<uint8_t>(
+          kOpScreenshot +
+          (static_cast<int>(step.kind) - static_cast<int>(KeyScriptStep::Kind::kScreenshot))));
+      size_t length = step.argument.size();
+      do {
+        code_.push_back(static_cast<uint8_t>((length & 0x7F) | (length > 0x7F ? 0x80 : 0)));
+        length >>= 7;
+      } while (length != 0);
+      code_.insert(code_.end(), step.argument.begin(), step.argument.end());
+      break;
+    }
+  }
+  last_kind_ = step.kind;
+}
+
+KeyScriptStep::Kind KeyScript::KindAt(Position position) const {
+  const uint8_t op = code_[position];
+  if (IsTypedCharacter(op) || op == kOpKey || op == kOpKeyAt) return KeyScriptStep::Kind::kKey;
+  if (op == kOpWait) return KeyScriptStep::Kind::kWait;
+  return static_cast<KeyScriptStep::Kind>(static_cast<int>(KeyScriptStep::Kind::kScreenshot) +
+                                          (op - kOpScreenshot));
+}
+
+KeyScriptStep KeyScript::StepAt(Position position) const {
+  const uint8_t op = code_[position];
+  const uint8_t* operands = code_.data() + position + 1;
+  KeyScriptStep step;
+  step.kind = KindAt(position);
+  if (IsTypedCharacter(op)) {
+    step.key = Typed(op);
+  } else if (op == kOpKey) {
+    step.key = {operands[0], operands[1]};
+  } else if (op == kOpKeyAt) {
+    step.at_ms = GetMs(operands);
+    step.key = {operands[4], operands[5]};
+  } else if (op == kOpWait) {
+    step.milliseconds = GetMs(operands);
+  } else {
+    const auto [length, used] = GetLength(code_, position + 1);
+    step.argument.assign(reinterpret_cast<const char*>(operands + used), length);
+  }
+  return step;
+}
+
+KeyScript::Position KeyScript::After(Position position) const {
+  const uint8_t op = code_[position];
+  if (IsTypedCharacter(op)) return position + 1;
+  switch (op) {
+    case kOpKey:
+      return position + 3;
+    case kOpKeyAt:
+      return position + 7;
+    case kOpWait:
+      return position + 5;
+    default: {
+      const auto [length, used] = GetLength(code_, position + 1);
+      return position + 1 + used + length;
+    }
+  }
+}
+
+std::vector<KeyScriptStep> KeyScript::Steps() const {
+  std::vector<KeyScriptStep> steps;
+  for (Position at = 0; at < end(); at = After(at)) steps.push_back(StepAt(at));
+  return steps;
+}
 
 KeyScriptResult ParseKeyScript(std::string_view text, bool from_file) {
   return Parser(text, from_file).Run();

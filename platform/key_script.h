@@ -5,6 +5,7 @@
 // parser turns text into steps or an error, the machine runs the steps.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -36,11 +37,41 @@ struct KeyScriptStep {
   friend bool operator==(const KeyScriptStep&, const KeyScriptStep&) = default;
 };
 
+// A parsed script, held compactly: about one byte per plain key, never more bytes than the text
+// it was parsed from. Steps are read in order, each at a position: StepAt(0), then StepAt(After(0))
+// and so on up to end().
+class KeyScript {
+ public:
+  using Position = size_t;
+
+  // Appends a step. Milliseconds (a wait's, a key's at_ms) lie in 0 .. 4294967295.
+  void Add(const KeyScriptStep& step);
+  // Room for this many bytes of steps, so that appending does not copy them again.
+  void Reserve(size_t bytes) { code_.reserve(bytes); }
+
+  bool empty() const { return code_.empty(); }
+  Position end() const { return code_.size(); }
+  // The step at position (< end()) and the position of the one after it.
+  KeyScriptStep StepAt(Position position) const;
+  KeyScriptStep::Kind KindAt(Position position) const;
+  Position After(Position position) const;
+  bool ends_with_wait() const { return last_kind_ == KeyScriptStep::Kind::kWait && !empty(); }
+
+  // Every step, in order.
+  std::vector<KeyScriptStep> Steps() const;
+  // The bytes the steps take.
+  size_t bytes() const { return code_.size(); }
+
+ private:
+  std::vector<uint8_t> code_;
+  KeyScriptStep::Kind last_kind_ = KeyScriptStep::Kind::kKey;
+};
+
 struct KeyScriptError {
   std::string message;  // names the offending text
 };
 
-using KeyScriptResult = std::variant<std::vector<KeyScriptStep>, KeyScriptError>;
+using KeyScriptResult = std::variant<KeyScript, KeyScriptError>;
 
 // Parses a script given with --keys. With from_file (--keys-file) line breaks are ignored and a
 // line whose first character is '#' is a comment.

@@ -73,7 +73,7 @@ Machine::Machine(MachineSetup setup)
       front_end_(setup_.front_end),
       dos_(setup_.dos),
       xms_(setup_.xms_driver),
-      script_(setup_.script),
+      script_(std::move(setup_.script)),
       sound_(std::make_unique<SoundHardware>(setup_.mixer, setup_.audio_sink)) {
   const DateTime& t = setup_.start_time;
   start_ticks_since_midnight_ = (t.hour * 3600LL + t.minute * 60LL + t.second) * 1'193'182 / 65536;

@@ -47,7 +47,7 @@ inline constexpr int kStatusNoDisplay = 253;
 inline constexpr int kStatusBadOption = 254;
 
 struct MachineSetup {
-  std::vector<KeyScriptStep> script;
+  KeyScript script;
   int64_t max_ns = -1;                 // stop the run at this virtual time (status 251); -1: never
   DateTime start_time;                 // the clock's reading at time 0
   std::string command_line;            // shown after the prompt on row 1, as typed

@@ -8,35 +8,38 @@
 namespace pc {
 namespace {
 
-bool IsCheckpoint(const KeyScriptStep& step) {
-  return step.kind != KeyScriptStep::Kind::kKey && step.kind != KeyScriptStep::Kind::kWait;
+bool IsCheckpoint(KeyScriptStep::Kind kind) {
+  return kind != KeyScriptStep::Kind::kKey && kind != KeyScriptStep::Kind::kWait;
+}
+
+// The first key or wait at or after position, or the end.
+KeyScript::Position FindTerminator(const KeyScript& script, KeyScript::Position position) {
+  while (position < script.end() && IsCheckpoint(script.KindAt(position))) {
+    position = script.After(position);
+  }
+  return position;
 }
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(std::vector<KeyScriptStep> steps) : steps_(std::move(steps)) {}
+ScriptRunner::ScriptRunner(KeyScript script)
+    : script_(std::move(script)), terminator_(FindTerminator(script_, 0)) {}
 
-const KeyScriptStep* ScriptRunner::Terminator() const {
-  for (size_t i = next_; i < steps_.size(); ++i) {
-    if (!IsCheckpoint(steps_[i])) return &steps_[i];
-  }
-  return nullptr;
+void ScriptRunner::Advance(KeyScriptStep::Kind head_kind) {
+  if (!IsCheckpoint(head_kind)) after_wait_ = head_kind == KeyScriptStep::Kind::kWait;
+  next_ = script_.After(next_);
+  if (next_ > terminator_) terminator_ = FindTerminator(script_, next_);
 }
 
 std::optional<int64_t> ScriptRunner::HeadTimeNs(bool program_waiting) const {
   if (used_up()) return std::nullopt;
-  const KeyScriptStep& head = steps_[next_];
-  if (head.kind == KeyScriptStep::Kind::kWait) return previous_end_ns_;
-  if (IsCheckpoint(head)) {
-    // A checkpoint right after a wait runs when the wait has passed, wherever the program is.
-    size_t i = next_;
-    while (i > 0 && IsCheckpoint(steps_[i - 1])) --i;
-    if (i > 0 && steps_[i - 1].kind == KeyScriptStep::Kind::kWait) return not_before_ns_;
-  }
-  const KeyScriptStep* terminator = Terminator();
-  if (terminator != nullptr && terminator->kind == KeyScriptStep::Kind::kKey &&
-      terminator->at_ms >= 0) {
-    return std::max(not_before_ns_, terminator->at_ms * kNsPerMs);
+  const KeyScriptStep::Kind head = script_.KindAt(next_);
+  if (head == KeyScriptStep::Kind::kWait) return previous_end_ns_;
+  // A checkpoint right after a wait runs when the wait has passed, wherever the program is.
+  if (IsCheckpoint(head) && after_wait_) return not_before_ns_;
+  if (terminator_ < script_.end() && script_.KindAt(terminator_) == KeyScriptStep::Kind::kKey) {
+    const int64_t at_ms = script_.StepAt(terminator_).at_ms;
+    if (at_ms >= 0) return std::max(not_before_ns_, at_ms * kNsPerMs);
   }
   if (!program_waiting) return std::nullopt;
   return not_before_ns_;
@@ -45,19 +48,20 @@ std::optional<int64_t> ScriptRunner::HeadTimeNs(bool program_waiting) const {
 bool ScriptRunner::RunDue(int64_t now_ns, bool program_waiting, ScriptActions& actions) {
   bool typed = false;
   while (!used_up()) {
-    const KeyScriptStep& head = steps_[next_];
-    if (head.kind == KeyScriptStep::Kind::kWait) {
-      not_before_ns_ = previous_end_ns_ + head.milliseconds * kNsPerMs;
+    const KeyScriptStep::Kind kind = script_.KindAt(next_);
+    if (kind == KeyScriptStep::Kind::kWait) {
+      not_before_ns_ = previous_end_ns_ + script_.StepAt(next_).milliseconds * kNsPerMs;
       previous_end_ns_ = not_before_ns_;
-      ++next_;
+      Advance(kind);
       continue;
     }
     // One key per wait: after a key, what is left waits for the program to wait again.
     const std::optional<int64_t> due = HeadTimeNs(program_waiting && !typed);
     if (!due || *due > now_ns) break;
-    ++next_;
+    const KeyScriptStep head = script_.StepAt(next_);
+    Advance(kind);
     previous_end_ns_ = now_ns;
-    if (head.kind == KeyScriptStep::Kind::kKey) {
+    if (kind == KeyScriptStep::Kind::kKey) {
       actions.TypeKey(head.key);
       if (head.at_ms < 0) typed = true;
     } else {
@@ -72,9 +76,7 @@ std::optional<int64_t> ScriptRunner::NextDueNs(bool program_waiting) const {
 }
 
 std::optional<int64_t> ScriptRunner::StopNs() const {
-  if (!used_up() || steps_.empty() || steps_.back().kind != KeyScriptStep::Kind::kWait) {
-    return std::nullopt;
-  }
+  if (!used_up() || !script_.ends_with_wait()) return std::nullopt;
   return not_before_ns_;
 }
 

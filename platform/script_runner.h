@@ -29,7 +29,7 @@ class ScriptActions {
 class ScriptRunner {
  public:
   ScriptRunner() = default;
-  explicit ScriptRunner(std::vector<KeyScriptStep> steps);
+  explicit ScriptRunner(KeyScript script);
 
   // Runs every step that is due at now_ns. program_waiting: the program waits for a key.
   // Returns true when a key was typed.
@@ -40,19 +40,22 @@ class ScriptRunner {
   std::optional<int64_t> NextDueNs(bool program_waiting) const;
 
   // Every step has run.
-  bool used_up() const { return next_ >= steps_.size(); }
+  bool used_up() const { return next_ >= script_.end(); }
   // When the script ends with a wait: the time it ends (the run stops then), once it is known.
   std::optional<int64_t> StopNs() const;
 
  private:
-  // The step that decides when the head of the script runs: the first key or wait at or after
-  // the head, or nothing at the end.
-  const KeyScriptStep* Terminator() const;
+  // Moves the head on past the step at it, and the terminator with it when the head passes it.
+  void Advance(KeyScriptStep::Kind head_kind);
   // Earliest time the head may run; nothing when it needs the program to wait.
   std::optional<int64_t> HeadTimeNs(bool program_waiting) const;
 
-  std::vector<KeyScriptStep> steps_;
-  size_t next_ = 0;
+  KeyScript script_;
+  KeyScript::Position next_ = 0;  // the head: the next step to run
+  // The step that decides when the head runs: the first key or wait at or after the head, or
+  // script_.end(). Found once for each run of checkpoints, not at every step of it.
+  KeyScript::Position terminator_ = 0;
+  bool after_wait_ = false;      // the last key or wait run was a wait
   int64_t previous_end_ns_ = 0;  // when the previous step ended
   int64_t not_before_ns_ = 0;    // the end of the last wait
 };

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs every missing Debian package the build needs, then configures and builds.
-# Usage: scripts/setup.sh [preset]   (default preset: "default"; "sanitize" for ASan + UBSan)
+# Usage: scripts/setup.sh [preset]   (default preset: "default"; "sanitize" for ASan + UBSan and
+# the fuzz targets, with clang)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -18,6 +19,8 @@ packages=(build-essential cmake pkg-config libgtest-dev libgmock-dev libbenchmar
           python3
           # the manual pages are checked with groff and with man -l, which renders them through it
           groff-base man-db
+          # the sanitizer build is made with clang and carries the libFuzzer targets
+          clang libclang-rt-14-dev
           # the window and the terminal front ends, and their end-to-end checks
           libsdl2-dev libx11-dev xvfb xauth x11-apps xdotool imagemagick tmux
           # the desktop's files are checked, and the Debian package is built, linted and unpacked

@@ -3,7 +3,11 @@
 // the pixel preview with its mixed shade colours.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "artview/preview.h"
@@ -234,6 +238,52 @@ TEST_F(ArtviewGraphicsTest, BlackOnBlackGuardDrawsWhiteUntilTheNextColour) {
   EXPECT_EQ(Attr(2, 1), 4);
   Render(Esc("30mA"), false);
   EXPECT_EQ(Attr(1, 1), 0);
+}
+
+// Cells written into memory, for the renderer fed from memory.
+class MemoryCells : public artview::TextArtCells {
+ public:
+  explicit MemoryCells(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  void Put(uint32_t offset, uint8_t character, uint8_t attribute) override {
+    bytes_.at(offset) = character;
+    bytes_.at(offset + 1) = attribute;
+  }
+  const std::vector<uint8_t>& bytes() const { return bytes_; }
+
+ private:
+  std::vector<uint8_t> bytes_;
+};
+
+// The renderer fed from memory into memory (the fuzz target's way in) draws what it draws from
+// the file into the block: the sample pack's art, and the ends that stop a file or cut a sequence.
+TEST_F(ArtviewGraphicsTest, BytesInMemoryGiveTheCellsOfTheFile) {
+  std::vector<std::string> files = {"\x1b[1;3", "ab\x1b", "x\x1a\x1b[31mafter",
+                                    "\x1b[1;30m\x1b[40mk", std::string(5000, '\t') + "\x1b[999Bz"};
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(
+           std::filesystem::path(ARTSCENE_SOURCE_DIR) / "examples/pack")) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream art(entry.path(), std::ios::binary);
+    files.emplace_back(std::istreambuf_iterator<char>(art), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GT(files.size(), 10u);
+  artview::Shell& shell = artview::TheShell();
+  shell.virtual_screen_handle = artview::XmsAllocate(626);
+  ASSERT_NE(shell.virtual_screen_handle, 0);
+  artview::FillVirtualRows();
+  std::vector<uint8_t> fresh(kRows * kRowBytes);
+  ASSERT_TRUE(artview::XmsCopyFrom(shell.virtual_screen_handle, 0, fresh));
+  for (const std::string& bytes : files) {
+    for (const bool guard : {false, true}) {
+      SCOPED_TRACE(bytes.substr(0, 20) + (guard ? " (guard)" : ""));
+      const int32_t file_lines = Render(bytes, guard);
+      MemoryCells memory(fresh);
+      int32_t memory_lines = -1;
+      artview::RenderTextArt({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()}, memory,
+                             80, kRows, memory_lines, guard);
+      EXPECT_EQ(memory_lines, file_lines);
+      EXPECT_TRUE(memory.bytes() == cells_);
+    }
+  }
 }
 
 TEST_F(ArtviewGraphicsTest, AFileThatCannotBeOpenedLeavesTheLineCount) {

@@ -2,6 +2,9 @@
 // byte sequences and the cells, cursor and rows they give) and the scrolling view.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -328,6 +331,43 @@ TEST_F(TextViewTest, AFiftyRowScreenKeepsItsRowsAndItsWindowIsFiftyRowsTall) {
   EXPECT_EQ(artview::TheTextView().view.height, 50);
   EXPECT_EQ(artview::TheTextView().view.row, 11);  // 61 rows in use, 50 on the screen
   EXPECT_EQ(artview::ScreenRows(), 50);
+}
+
+// The loader fed from memory (the fuzz target's way in) draws what it draws from the file: the
+// sample pack's art, and the ends that stop a file early or cut a sequence.
+TEST_F(TextViewTest, BytesInMemoryGiveThePictureOfTheFile) {
+  std::vector<std::string> files = {"\x1b[1;3",
+                                    "ab\x1b",
+                                    "ab\x1b[",
+                                    "x\x1a"
+                                    "after",
+                                    "\x1b[5Bz\x1b[s1",
+                                    std::string(2000, '\n'),
+                                    "\x1b[800;1Hq"};
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(
+           std::filesystem::path(ARTSCENE_SOURCE_DIR) / "examples/pack")) {
+    if (!entry.is_regular_file()) continue;
+    std::ifstream art(entry.path(), std::ios::binary);
+    files.emplace_back(std::istreambuf_iterator<char>(art), std::istreambuf_iterator<char>());
+  }
+  ASSERT_GT(files.size(), 10u);
+  for (const std::string& bytes : files) {
+    SCOPED_TRACE(bytes.substr(0, 20));
+    const artview::CellBuffer from_file = Load(bytes);
+    artview::CellBuffer from_memory;
+    artview::InitBuffer(from_memory);
+    ASSERT_TRUE(artview::LoadAnsi({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()},
+                                  from_memory));
+    EXPECT_EQ(from_memory.rows, from_file.rows);
+    EXPECT_EQ(std::vector<uint8_t>(from_memory.characters.get(),
+                                   from_memory.characters.get() + from_memory.size),
+              std::vector<uint8_t>(from_file.characters.get(),
+                                   from_file.characters.get() + from_file.size));
+    EXPECT_EQ(std::vector<uint8_t>(from_memory.attributes.get(),
+                                   from_memory.attributes.get() + from_memory.size),
+              std::vector<uint8_t>(from_file.attributes.get(),
+                                   from_file.attributes.get() + from_file.size));
+  }
 }
 
 TEST_F(TextViewTest, DrawViewCopiesTheWindowOfThePicture) {

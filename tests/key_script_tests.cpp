@@ -94,7 +94,7 @@ void ExpectParses(const std::vector<GoodCase>& cases, bool from_file) {
       ADD_FAILURE() << "unexpected error: " << error->message;
       continue;
     }
-    EXPECT_EQ(std::get<Steps>(result), c.expected);
+    EXPECT_EQ(std::get<KeyScript>(result).Steps(), c.expected);
   }
 }
 
@@ -206,6 +206,32 @@ TEST(KeyScriptTest, FilesIgnoreLineBreaksAndComments) {
           {"<wait 5>\r\n<shot x.png>\r\n", {Wait(5), Shot("x.png")}},
       },
       true);
+}
+
+// The steps are held compactly: never more bytes than the text, one byte for a plain key, and
+// arguments of any length come back whole.
+TEST(KeyScriptTest, StepsTakeNoMoreBytesThanTheirText) {
+  const std::string long_label(200, 'x');
+  const std::string longer_label(20'000, 'y');
+  const std::vector<GoodCase> cases = {
+      {"hello", {Key('h', 0x23), Key('e', 0x12), Key('l', 0x26), Key('l', 0x26), Key('o', 0x18)}},
+      {"<lt><Space>░", {Key('<', 0x33), Key(' ', 0x39), Key(0xB0, 0)}},
+      {"<at 0>a<at 4294967>b", {Key('a', 0x1E, 0), Key('b', 0x30, 4'294'967)}},
+      {"<wait 0><wait 1000000000>", {Wait(0), Wait(1'000'000'000)}},
+      {"<Enter><Ctrl-M><0x0D><F1><0x00>",
+       {Key(0x0D, 0x1C), Key(0x0D, 0x32), Key(0x0D, 0), Key(0, 0x3B), Key(0, 0)}},
+      {"<mark " + long_label + "><shot " + longer_label + ">",
+       {Mark(long_label), Shot(longer_label)}},
+      {"<dump a.txt><vram b.bin>", {Dump("a.txt"), Vram("b.bin")}},
+  };
+  ExpectParses(cases, false);
+  for (const GoodCase& c : cases) {
+    const KeyScriptResult result = ParseKeyScript(c.script, false);
+    ASSERT_TRUE(std::holds_alternative<KeyScript>(result));
+    EXPECT_LE(std::get<KeyScript>(result).bytes(), c.script.size()) << c.script.substr(0, 40);
+  }
+  const KeyScriptResult plain = ParseKeyScript(std::string(1000, 'a') + "é", false);
+  EXPECT_EQ(std::get<KeyScript>(plain).bytes(), 1001u);
 }
 
 struct BadCase {
@@ -324,8 +350,8 @@ TEST(KeyForCharacterTest, ControlCodesOfLettersComeFromTheirLetterKeys) {
       EXPECT_EQ(KeyForCharacter(code).scan_code, letter_scan_code);
     }
     const KeyScriptResult result = ParseKeyScript(std::string("<Ctrl-") + letter + ">", false);
-    ASSERT_TRUE(std::holds_alternative<Steps>(result));
-    EXPECT_EQ(std::get<Steps>(result), Steps{Key(code, letter_scan_code)});
+    ASSERT_TRUE(std::holds_alternative<KeyScript>(result));
+    EXPECT_EQ(std::get<KeyScript>(result).Steps(), Steps{Key(code, letter_scan_code)});
   }
 }
 
@@ -336,8 +362,9 @@ TEST(KeyForCharacterTest, EveryPrintableCharacterHasAKeyAndIsTypedAsItStands) {
     EXPECT_NE(KeyForCharacter(character).scan_code, 0);
     if (ch == '<') continue;
     const KeyScriptResult result = ParseKeyScript(std::string(1, static_cast<char>(ch)), false);
-    ASSERT_TRUE(std::holds_alternative<Steps>(result));
-    EXPECT_EQ(std::get<Steps>(result), Steps{Key(character, KeyForCharacter(character).scan_code)});
+    ASSERT_TRUE(std::holds_alternative<KeyScript>(result));
+    EXPECT_EQ(std::get<KeyScript>(result).Steps(),
+              Steps{Key(character, KeyForCharacter(character).scan_code)});
   }
 }
 

@@ -18,7 +18,7 @@ inline pc::MachineSetup SetupWithScript(std::string_view script) {
   if (auto* error = std::get_if<pc::KeyScriptError>(&parsed)) {
     ADD_FAILURE() << "bad script in test: " << error->message;
   } else {
-    setup.script = std::get<std::vector<pc::KeyScriptStep>>(parsed);
+    setup.script = std::get<pc::KeyScript>(parsed);
   }
   setup.start_time = {1996, 10, 31, 20, 0, 0, 0};
   setup.current_directory = "C:\\ART";
