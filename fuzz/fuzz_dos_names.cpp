@@ -1,6 +1,6 @@
 // The DOS name mapping and the wildcard matcher on any bytes: the first line is a search mask,
 // the other lines the host names of one directory. Every name gets a valid 8.3 name of its own,
-// no two alike; a name fitting 8.3 keeps its own (upper case) unless an earlier one took it;
+// no two alike; an ASCII name fitting 8.3 keeps its own (upper case) unless an earlier one took it;
 // "*.*" and a name's own pattern match it. The first call maps a known directory, so that a run
 // shows this target reaches the mapping.
 #include <algorithm>
@@ -44,11 +44,16 @@ std::vector<std::string> Map(std::string_view mask_text, const std::vector<std::
   for (size_t i = 0; i < dos.size(); ++i) {
     const std::string& name = dos[i];
     if (!pc::FitsDosName(name) || !seen.insert(name).second) __builtin_trap();
+    // An ASCII name is its own DOS form (others are read as UTF-8 into CP437 first).
     std::string upper = names[i];
+    const bool ascii = std::all_of(upper.begin(), upper.end(),
+                                   [](char ch) { return static_cast<unsigned char>(ch) < 0x80; });
     std::transform(upper.begin(), upper.end(), upper.begin(), [](char ch) {
       return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch;
     });
-    if (pc::FitsDosName(upper) && kept.insert(upper).second && name != upper) __builtin_trap();
+    if (ascii && pc::FitsDosName(upper) && kept.insert(upper).second && name != upper) {
+      __builtin_trap();
+    }
     if (!pc::MatchesFcbPattern(all, name) || !pc::MatchesFcbPattern(pc::FcbPatternOf(name), name)) {
       __builtin_trap();
     }
