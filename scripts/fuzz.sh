@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets and runs each for SECONDS on the seed corpus kept in the repository
 # (fuzz/corpus/<target>/, the sample pack's art for the art targets, the build's own songs for the
-# module target), two at a time, inputs up to 4 KB. New inputs go to a scratch folder, never to
-# the repository. Prints each target's executions per second; any finding (a crash, undefined
-# behaviour, a leak, a timeout, too much memory) fails the run, with the input that caused it in
-# base64 and its saved copy kept.
+# module target, the zipped pack for the archive target), two at a time, inputs up to 4 KB. New
+# inputs go to a scratch folder, never to the repository. Prints each target's executions per
+# second; any finding (a crash, undefined behaviour, a leak, a timeout, too much memory) fails the
+# run, with the input that caused it in base64 and its saved copy kept.
 # Usage: scripts/fuzz.sh SECONDS [PRESET]   (PRESET: one built with ARTSCENE_FUZZ=ON; default
 # "fuzz", CI uses "sanitize")
 set -euo pipefail
@@ -35,6 +35,9 @@ seeds_of() {
       ;;
     hsc_module)
       [ -d "$build/songs" ] && echo "$build/songs"
+      ;;
+    archive_dir)
+      echo "$repo/examples"  # the zipped pack, and the art it holds
       ;;
   esac
   return 0
