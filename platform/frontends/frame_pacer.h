@@ -8,7 +8,12 @@
 // through the missed frames, so time on the emulated PC never jumps at a person.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
+
+#include "platform/frame_clock.h"
+#include "platform/frontends/display_state.h"
 
 namespace pc {
 
@@ -39,8 +44,8 @@ class FramePacer {
   static bool Late(int64_t deadline_ns, int64_t wall_now_ns);
 
   // Whether to present the frame due at deadline_ns: always when on time, and when late at least
-  // once per kLatePresentIntervalNs, so that a host that cannot keep up still shows pictures. Counts it as
-  // presented when the answer is yes.
+  // once per kLatePresentIntervalNs, so that a host that cannot keep up still shows pictures.
+  // Counts it as presented when the answer is yes.
   bool ShouldPresent(int64_t deadline_ns, int64_t wall_now_ns);
 
  private:
@@ -48,5 +53,32 @@ class FramePacer {
   int64_t wall_at_zero_ns_ = 0;  // the wall-clock moment of emulated time 0
   int64_t last_present_ns_ = 0;
 };
+
+// Passes the frames first_frame..last_frame (the first already presented) in real time, sleeping
+// from one picture change to the next: the picture of a frame stands until the tracker's next
+// phase change, and the frame before that one ends then. wait(frame) sleeps until the end of
+// `frame` and returns true when a key the program waits for arrived; present(frame) shows a
+// frame. Returns the frame the clock stops in (the key's, or last_frame) and counts the frames
+// passed in `frames`.
+template <typename Wait, typename Present>
+int64_t PassFramesUntilChange(const DisplayTracker& tracker, const FramePacer& pacer,
+                              int64_t first_frame, int64_t last_frame, int64_t& frames, Wait&& wait,
+                              Present&& present) {
+  int64_t frame = first_frame;
+  while (true) {
+    const std::optional<int64_t> change = tracker.NextPhaseChange(frame);
+    const int64_t next = change && *change <= last_frame ? *change : last_frame + 1;
+    if (wait(next - 1)) {
+      frames += 1;
+      return std::clamp(pacer.FrameDueAt(WallNowNs()), frame, last_frame);
+    }
+    if (next > last_frame) {
+      frames += last_frame - first_frame + 1;
+      return last_frame;
+    }
+    frame = next;
+    present(frame);
+  }
+}
 
 }  // namespace pc

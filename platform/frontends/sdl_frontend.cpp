@@ -380,23 +380,13 @@ int64_t SdlFrontEnd::PassFrames(Machine& machine, int64_t first_frame, int64_t l
     stats_.frames += 1;
     return first_frame;
   }
-  int64_t frame = first_frame;
-  while (true) {
-    // The picture of `frame` stands until the next phase change; the frame before it ends then.
-    const std::optional<int64_t> change = tracker_.NextPhaseChange(frame);
-    const int64_t next = change && *change <= last_frame ? *change : last_frame + 1;
-    const int64_t wake_ns = pacer_.DeadlineNs(FrameStartNs(next - 1), WallNowNs());
-    if (WaitUntil(machine, wake_ns, true, key_ends_wait)) {
-      stats_.frames += 1;
-      return std::clamp(pacer_.FrameDueAt(WallNowNs()), frame, last_frame);
-    }
-    if (next > last_frame) {
-      stats_.frames += last_frame - first_frame + 1;
-      return last_frame;
-    }
-    frame = next;
-    PresentFrame(machine, frame);
-  }
+  return PassFramesUntilChange(
+      tracker_, pacer_, first_frame, last_frame, stats_.frames,
+      [&](int64_t frame) {
+        return WaitUntil(machine, pacer_.DeadlineNs(FrameStartNs(frame), WallNowNs()), true,
+                         key_ends_wait);
+      },
+      [&](int64_t frame) { PresentFrame(machine, frame); });
 }
 
 void SdlFrontEnd::PresentFrame(const Machine& machine, int64_t frame) {

@@ -143,6 +143,8 @@ class TtyFrontEnd final : public LiveFrontEnd {
   // (true) when stop_on_key and a key reached the keyboard.
   bool WaitUntil(Machine& machine, int64_t deadline_ns, bool stop_on_key = false);
   void Deliver(Machine& machine);
+  // Types what waits of a paste, as far as the BIOS buffer has room, noting a key put in.
+  void FeedPaste(Machine& machine);
   // While the terminal is smaller than the page: shows why and holds the PC (its clock stands,
   // keys typed meanwhile are dropped), until it is large enough or the run is ended.
   void WaitWhileTooSmall(Machine& machine);
@@ -300,32 +302,20 @@ int64_t TtyFrontEnd::PassFrames(Machine& machine, int64_t first_frame, int64_t l
   key_arrived_ = false;
   CheckSignals(machine);
   WaitWhileTooSmall(machine);
-  const int keys_before = machine.keyboard().size();
-  paste_.Feed(machine.keyboard());
-  if (machine.keyboard().size() > keys_before) key_arrived_ = true;
+  FeedPaste(machine);
   PresentFrame(machine, first_frame);
   if (key_ends_wait && key_arrived_) {
     stats_.frames += 1;
     return first_frame;
   }
-  int64_t frame = first_frame;
-  while (true) {
-    WaitWhileTooSmall(machine);
-    // The page of `frame` stands until the next phase change; the frame before it ends then.
-    const std::optional<int64_t> change = tracker_.NextPhaseChange(frame);
-    const int64_t next = change && *change <= last_frame ? *change : last_frame + 1;
-    const int64_t wake_ns = pacer_.DeadlineNs(FrameStartNs(next - 1), WallNowNs());
-    if (WaitUntil(machine, wake_ns, key_ends_wait)) {
-      stats_.frames += 1;
-      return std::clamp(pacer_.FrameDueAt(WallNowNs()), frame, last_frame);
-    }
-    if (next > last_frame) {
-      stats_.frames += last_frame - first_frame + 1;
-      return last_frame;
-    }
-    frame = next;
-    PresentFrame(machine, frame);
-  }
+  return PassFramesUntilChange(
+      tracker_, pacer_, first_frame, last_frame, stats_.frames,
+      [&](int64_t frame) {
+        WaitWhileTooSmall(machine);
+        return WaitUntil(machine, pacer_.DeadlineNs(FrameStartNs(frame), WallNowNs()),
+                         key_ends_wait);
+      },
+      [&](int64_t frame) { PresentFrame(machine, frame); });
 }
 
 void TtyFrontEnd::PresentFrame(const Machine& machine, int64_t frame) {
@@ -386,6 +376,12 @@ void TtyFrontEnd::Deliver(Machine& machine) {
     key_arrived_ = true;
     stats_.NoteKey(WallNowNs());
   }
+}
+
+void TtyFrontEnd::FeedPaste(Machine& machine) {
+  const int keys_before = machine.keyboard().size();
+  paste_.Feed(machine.keyboard());
+  if (machine.keyboard().size() > keys_before) key_arrived_ = true;
 }
 
 void TtyFrontEnd::Bell() {
